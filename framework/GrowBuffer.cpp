@@ -1,0 +1,36 @@
+#include "framework/GrowBuffer.h"
+
+#include <cstdlib>
+
+GrowBuffer::GrowBuffer(std::size_t granularity) noexcept : granularity_(granularity ? granularity : 1) {}
+
+GrowBuffer::~GrowBuffer() { std::free(storage_); }
+
+bool GrowBuffer::Resize(std::size_t bytes) noexcept {
+  if (bytes == 0) {
+    std::free(storage_);
+    storage_ = nullptr;
+    allocated_ = 0;
+    used_ = 0;
+    return true;
+  }
+  if (bytes > allocated_) {
+    std::size_t extra = bytes / 2 > granularity_ ? bytes / 2 : granularity_;
+    if (bytes > static_cast<std::size_t>(-1) - extra) return false;
+    void* grown = std::realloc(storage_, bytes + extra);
+    if (!grown) return false;
+    storage_ = static_cast<unsigned char*>(grown);
+    allocated_ = bytes + extra;
+  } else if (bytes + granularity_ < allocated_ / 4) {
+    // Shrinking well below the allocation gives memory back; a failed
+    // shrink simply keeps the larger block.
+    std::size_t keep = bytes + granularity_;
+    void* shrunk = std::realloc(storage_, keep);
+    if (shrunk) {
+      storage_ = static_cast<unsigned char*>(shrunk);
+      allocated_ = keep;
+    }
+  }
+  used_ = bytes;
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+// A growable contiguous byte buffer. Growth leaves extra room of at least the
+// granularity (about half the new size for large buffers) so that repeated
+// appends allocate rarely; storage is released only when the size falls well
+// below the allocation. A failed allocation keeps the old storage and size.
+class GrowBuffer {
+ public:
+  explicit GrowBuffer(std::size_t granularity = 4096) noexcept;
+  ~GrowBuffer();
+  GrowBuffer(const GrowBuffer&) = delete;
+  GrowBuffer& operator=(const GrowBuffer&) = delete;
+
+  // Sets the used size; bytes beyond the old size are not initialised.
+  // Answers false (and changes nothing) when memory runs out.
+  bool Resize(std::size_t bytes) noexcept;
+  void Clear() noexcept { Resize(0); }
+
+  unsigned char* Data() noexcept { return storage_; }
+  const unsigned char* Data() const noexcept { return storage_; }
+  std::size_t Size() const noexcept { return used_; }
+  std::size_t Allocated() const noexcept { return allocated_; }
+  std::size_t Granularity() const noexcept { return granularity_; }
+
+ private:
+  unsigned char* storage_ = nullptr;
+  std::size_t allocated_ = 0;
+  std::size_t used_ = 0;
+  std::size_t granularity_;
+};

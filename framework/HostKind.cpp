@@ -1,0 +1,42 @@
+#include "framework/HostKind.h"
+
+#include <cstring>
+
+namespace {
+struct HostEntry {
+  const char* text;
+  HostKind kind;
+};
+
+// Searched in this order; the first text found wins, so "cubase" beats
+// "nuendo" in a text holding both.
+constexpr HostEntry kHosts[] = {
+    {"cubase", 3},      {"reaper", 1},      {"nuendo", 4},
+    {"cakewalk", 5},    {"samplitude", 8},  {"fruity", 7},
+    {"live", 9},        {"melodyne", 12},   {"vstmanlib", 13},
+    {"aulab", 14},      {"garageband", 22}, {"forte", 15},
+    {"chainer", 16},    {"audition", 17},   {"orion", 18},
+    {"sawstudio", 20},  {"logic", 21},      {"digital", 23},
+    {"audiomulch", 25}, {"presonus", 26},   {"vst3plugintesthost", 27},
+    {"protools", 2},    {"ardour", 28},     {"standalone", 24},
+};
+}  // namespace
+
+HostKind IdentifyHost(const char* productText) noexcept {
+  if (!productText) return HostUnknown;
+  char lower[256];
+  std::size_t n = 0;
+  for (; n < 255 && productText[n] != '\0'; ++n) {
+    char c = productText[n];
+    lower[n] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  lower[n] = '\0';
+  for (const HostEntry& entry : kHosts) {
+    if (std::strstr(lower, entry.text)) return entry.kind;
+  }
+  return HostUnknown;
+}
+
+std::int32_t PackDecimalVersion(std::int32_t v) noexcept {
+  return (v / 10000) * 65536 + ((v % 10000) / 100) * 256 + (v % 100);
+}

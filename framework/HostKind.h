@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// Which host application runs the plug-in, matched from its product text.
+using HostKind = std::int32_t;
+
+constexpr HostKind HostNotAsked = -1;
+constexpr HostKind HostUnknown = 0;
+
+// Lower-cases the first 255 characters of productText and answers the kind
+// of the first known host name found anywhere in it, or HostUnknown.
+HostKind IdentifyHost(const char* productText) noexcept;
+
+// Packs a host's decimal version (major * 10000 + minor * 100 + patch) the
+// way the plug-in stores versions: major << 16 | minor << 8 | patch.
+std::int32_t PackDecimalVersion(std::int32_t decimalVersion) noexcept;

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "framework/ChannelConnection.h"
+#include "framework/HostKind.h"
+#include "framework/IEditorLink.h"
+#include "framework/IParameter.h"
+#include "framework/IPresetSlot.h"
+#include "framework/PointerList.h"
+#include "framework/StateChunk.h"
+#include "platform/sys/RecursiveLock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The identity and configuration a product passes to the base.
+struct EffectIdentity {
+  const char* effectName = "";
+  const char* productName = "";
+  const char* makerName = "";
+  std::int32_t version = 0;   // major << 16 | minor << 8 | patch
+  std::int32_t uniqueId = 0;  // four characters, first in the top byte
+  std::int32_t makerId = 0;
+  std::int32_t latency = 0;
+  bool handlesMidi = false;
+  bool usesStateChunks = false;
+  bool isInstrument = false;
+  std::int32_t bindingKind = 0;  // 0: the VST2 binding
+};
+
+// The host-independent core of a plug-in: identity, channels, parameters,
+// programs and state, the editor once attached, and the lock that
+// serialises all of it. Threads: the host's UI thread and its audio thread
+// both call in; everything that touches this state holds Lock().
+class IEffectBase {
+ public:
+  static constexpr std::size_t kNameCapacity = 127;
+
+  IEffectBase(int parameterCount, const char* channelSpec, int presetCount, const EffectIdentity& identity) noexcept;
+  IEffectBase(const IEffectBase&) = delete;
+  IEffectBase& operator=(const IEffectBase&) = delete;
+
+  // Overridable operations, in slot order.
+  virtual ~IEffectBase();
+  virtual void ResetState() noexcept;                 // plug-in lock held
+  virtual void ParamChanged(int index) noexcept;      // plug-in lock held
+  virtual void ProcessSamples(double** inputs, double** outputs, int frames) noexcept;  // audio thread, lock held
+  virtual void ProcessSamplesSingle(float** inputs, float** outputs, int frames) noexcept;
+  virtual void EditorOpened() noexcept {}
+  virtual void EditorClosed() noexcept {}
+  virtual void ReservedHookA() noexcept {}
+  virtual void ActivationChanged(bool active) noexcept;  // UI thread, lock held
+  virtual void MidiMessageReceived(const MidiMessage& message) noexcept;
+  virtual void SysExReceived(const SysExMessage& message) noexcept;
+  virtual bool NameMidiNote(int note, char* text, std::size_t textSize) noexcept;
+  virtual bool WriteState(StateChunk& chunk) noexcept;
+  virtual int ReadState(const StateChunk& chunk, int position) noexcept;
+  virtual bool StateEquals(const double* values, int startIndex) noexcept;
+  virtual void EditorResized() noexcept {}
+  virtual bool ReservedQuery() noexcept { return false; }
+  virtual void HostIdentified() noexcept {}
+  virtual void ShowHostParamMenu(int index, int x, int y) noexcept;
+  virtual void SetParamFromEditor(int index, double normalized) noexcept;  // editor thread
+  virtual void BeginParamEdit(int index) noexcept = 0;                       // editor thread
+  virtual void AnnounceParamValue(int index, double normalized) noexcept = 0;
+  virtual void EndParamEdit(int index) noexcept = 0;                         // editor thread
+  virtual void AnnounceDisplayChange() noexcept = 0;
+  virtual bool RendersOffline() noexcept { return false; }
+  virtual int HostSamplePosition() noexcept = 0;
+  virtual double HostTempo() noexcept = 0;
+  virtual void HostTimeSignature(int* numerator, int* denominator) noexcept = 0;
+  virtual void HostTimeInfo(void* record) noexcept = 0;
+  virtual HostKind HostIdentity() noexcept { return hostKind_; }
+  virtual int BindingKind() noexcept { return identity_.bindingKind; }
+  virtual void ResizeEditorFrame(int width, int height) noexcept = 0;
+  virtual void HostSpecificSetup() noexcept {}
+  virtual void AttachEditor(IEditorLink* editor) noexcept;  // construction or UI thread
+  virtual void SetLatencySamples(int samples) noexcept { identity_.latency = samples; }
+  virtual bool SendMidiToHost(const MidiMessage& message) noexcept = 0;
+  virtual bool SendSysExToHost(const SysExMessage&) noexcept { return false; }
+  virtual void SyncEditorToParams() noexcept;  // plug-in lock held by the caller
+  virtual void ReservedHookB() noexcept {}
+  virtual void PresetsChanged() noexcept {}
+  virtual void SetBlockFrames(int frames) noexcept;  // UI thread, lock held
+
+  // Queries.
+  int ParamCount() const noexcept { return parameters_.Count(); }
+  IParameter* Param(int index) const noexcept { return parameters_.Get(index); }
+  int PresetCount() const noexcept { return presets_.Count(); }
+  int InputCount() const noexcept { return inputs_.Count(); }
+  int OutputCount() const noexcept { return outputs_.Count(); }
+  ChannelConnection* Input(int index) const noexcept { return inputs_.Get(index); }
+  ChannelConnection* Output(int index) const noexcept { return outputs_.Get(index); }
+  int ChannelPairCount() const noexcept { return pairs_.Count(); }
+  const ChannelPair* Pair(int index) const noexcept { return pairs_.Get(index); }
+  double SampleRate() const noexcept { return sampleRate_; }
+  int BlockFrames() const noexcept { return blockFrames_; }
+  const char* EffectName() const noexcept { return effectName_.Get(); }
+  const char* ProductName() const noexcept { return productName_.Get(); }
+  const char* MakerName() const noexcept { return makerName_.Get(); }
+  std::int32_t Version() const noexcept { return identity_.version; }
+  std::int32_t UniqueId() const noexcept { return identity_.uniqueId; }
+  std::int32_t MakerId() const noexcept { return identity_.makerId; }
+  std::int32_t Latency() const noexcept { return identity_.latency; }
+  std::int32_t TailSize() const noexcept { return tailSize_; }
+  bool HandlesMidi() const noexcept { return identity_.handlesMidi; }
+  bool UsesStateChunks() const noexcept { return identity_.usesStateChunks; }
+  bool IsInstrument() const noexcept { return identity_.isInstrument; }
+  HostKind StoredHostKind() const noexcept { return hostKind_; }
+  std::int32_t HostVersion() const noexcept { return hostVersion_; }
+  IEditorLink* Editor() const noexcept { return editor_; }
+  RecursiveLock& Lock() noexcept { return lock_; }
+
+  void AssignSampleRate(double rate) noexcept { sampleRate_ = rate; }
+  bool LegalIO(int inputs, int outputs) const noexcept;
+  void SetInputsConnected(int first, int count, bool connected) noexcept;
+  void SetOutputsConnected(int first, int count, bool connected) noexcept;
+  void NotifyAllParamsChanged() noexcept;
+
+  // Processing entry; the binding holds the lock around these.
+  void PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept;
+  void RenderSingle(int frames, bool accumulate) noexcept;
+  void PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept;
+  double** InputPointers() noexcept { return inputPointers_; }
+  double** OutputPointers() noexcept { return outputPointers_; }
+
+  // Programs and state.
+  template <typename... Values>
+  void AddFactoryPreset(const char* name, Values... values) noexcept {
+    const double list[] = {static_cast<double>(values)...};
+    AddFactoryPresetValues(name, list, static_cast<int>(sizeof...(values)));
+  }
+  void AddFactoryPresetValues(const char* name, const double* values, int count) noexcept;
+  void FillEmptyPresets(const char* name, int count) noexcept;
+  bool RecallPreset(int index) noexcept;
+  const char* PresetName(int index) const noexcept;
+  bool PresetInitialised(int index) const noexcept;
+  void ModifyCurrentPreset(const char* name) noexcept;
+  int CurrentPresetIndex() const noexcept { return currentPreset_; }
+  bool SerializeParams(StateChunk& chunk) noexcept;
+  int UnserializeParams(const StateChunk& chunk, int position) noexcept;
+  bool SerializePresets(StateChunk& chunk) noexcept;
+  int UnserializePresets(const StateChunk& chunk, int position) noexcept;
+
+ protected:
+  void StoreHostIdentity(HostKind kind, std::int32_t version) noexcept {
+    hostKind_ = kind;
+    hostVersion_ = version;
+  }
+
+ private:
+  void ParseChannelSpec(const char* spec) noexcept;
+
+  // Declared first so that it is destroyed last.
+  RecursiveLock lock_;
+  EffectIdentity identity_;
+  FixedText<kNameCapacity> effectName_;
+  FixedText<kNameCapacity> productName_;
+  FixedText<kNameCapacity> makerName_;
+  HostKind hostKind_ = HostNotAsked;
+  std::int32_t hostVersion_ = 0;
+  std::int32_t currentPreset_ = 0;
+  double sampleRate_ = 44100.0;
+  std::int32_t blockFrames_ = 0;
+  std::int32_t tailSize_ = 0;
+  IEditorLink* editor_ = nullptr;
+
+  PointerList<ChannelPair> pairs_;
+  PointerList<IParameter> parameters_;
+  PointerList<IPresetSlot> presets_;
+  PointerList<ChannelConnection> inputs_;
+  PointerList<ChannelConnection> outputs_;
+  double** inputPointers_ = nullptr;
+  double** outputPointers_ = nullptr;
+};
