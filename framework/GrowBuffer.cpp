@@ -6,6 +6,27 @@ GrowBuffer::GrowBuffer(std::size_t granularity) noexcept : granularity_(granular
 
 GrowBuffer::~GrowBuffer() { std::free(storage_); }
 
+GrowBuffer::GrowBuffer(GrowBuffer&& other) noexcept
+    : storage_(other.storage_), allocated_(other.allocated_), used_(other.used_), granularity_(other.granularity_) {
+  other.storage_ = nullptr;
+  other.allocated_ = 0;
+  other.used_ = 0;
+}
+
+GrowBuffer& GrowBuffer::operator=(GrowBuffer&& other) noexcept {
+  if (this != &other) {
+    std::free(storage_);
+    storage_ = other.storage_;
+    allocated_ = other.allocated_;
+    used_ = other.used_;
+    granularity_ = other.granularity_;
+    other.storage_ = nullptr;
+    other.allocated_ = 0;
+    other.used_ = 0;
+  }
+  return *this;
+}
+
 bool GrowBuffer::Resize(std::size_t bytes) noexcept {
   if (bytes == 0) {
     std::free(storage_);

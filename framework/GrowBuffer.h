@@ -12,6 +12,8 @@ class GrowBuffer {
   ~GrowBuffer();
   GrowBuffer(const GrowBuffer&) = delete;
   GrowBuffer& operator=(const GrowBuffer&) = delete;
+  GrowBuffer(GrowBuffer&& other) noexcept;
+  GrowBuffer& operator=(GrowBuffer&& other) noexcept;
 
   // Sets the used size; bytes beyond the old size are not initialised.
   // Answers false (and changes nothing) when memory runs out.

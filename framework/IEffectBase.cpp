@@ -1,0 +1,412 @@
+#include "framework/IEffectBase.h"
+
+#include "framework/Trace.h"
+
+#include <cstdio>
+#include <new>
+#include <cstdlib>
+#include <cstring>
+
+IEffectBase::IEffectBase(int parameterCount, const char* channelSpec, int presetCount,
+                         const EffectIdentity& identity) noexcept
+    : identity_(identity) {
+  LUMETA_TRACE("IEffectBase::IEffectBase", __LINE__, "%s:%s", identity.effectName, "");
+  for (int i = 0; i < parameterCount; ++i) {
+    IParameter* parameter = new (std::nothrow) IParameter();
+    if (!parameter || !parameters_.Add(parameter)) {
+      delete parameter;
+      break;
+    }
+  }
+  for (int i = 0; i < presetCount; ++i) {
+    IPresetSlot* slot = new (std::nothrow) IPresetSlot();
+    if (!slot || !presets_.Add(slot)) {
+      delete slot;
+      break;
+    }
+  }
+  effectName_.Set(identity.effectName);
+  productName_.Set(identity.productName);
+  makerName_.Set(identity.makerName);
+  identity_.effectName = effectName_.Get();
+  identity_.productName = productName_.Get();
+  identity_.makerName = makerName_.Get();
+  ParseChannelSpec(channelSpec);
+}
+
+IEffectBase::~IEffectBase() {
+  delete editor_;
+  editor_ = nullptr;
+  parameters_.DeleteAll();
+  presets_.DeleteAll();
+  inputs_.DeleteAll();
+  outputs_.DeleteAll();
+  pairs_.DeleteAll();
+  std::free(inputPointers_);
+  std::free(outputPointers_);
+}
+
+void IEffectBase::ParseChannelSpec(const char* spec) noexcept {
+  int maxInputs = 0;
+  int maxOutputs = 0;
+  const char* cursor = spec ? spec : "";
+  for (;;) {
+    int inputs = 0;
+    int outputs = 0;
+    std::sscanf(cursor, "%d-%d", &inputs, &outputs);
+    ChannelPair* pair = new (std::nothrow) ChannelPair{inputs, outputs};
+    if (!pair || !pairs_.Add(pair)) {
+      delete pair;
+      break;
+    }
+    if (inputs > maxInputs) maxInputs = inputs;
+    if (outputs > maxOutputs) maxOutputs = outputs;
+    const char* space = std::strchr(cursor, ' ');
+    if (!space) break;
+    cursor = space + 1;
+  }
+  // Every channel's data slot points into these arrays, so they are sized
+  // once here and never move afterwards.
+  if (maxInputs > 0) inputPointers_ = static_cast<double**>(std::calloc(static_cast<std::size_t>(maxInputs), sizeof(double*)));
+  if (maxOutputs > 0) outputPointers_ = static_cast<double**>(std::calloc(static_cast<std::size_t>(maxOutputs), sizeof(double*)));
+  if (maxInputs > 0 && !inputPointers_) maxInputs = 0;
+  if (maxOutputs > 0 && !outputPointers_) maxOutputs = 0;
+  for (int i = 0; i < maxInputs; ++i) {
+    ChannelConnection* channel = new (std::nothrow) ChannelConnection();
+    if (!channel || !inputs_.Add(channel)) {
+      delete channel;
+      break;
+    }
+    channel->dataSlot = &inputPointers_[i];
+  }
+  for (int i = 0; i < maxOutputs; ++i) {
+    ChannelConnection* channel = new (std::nothrow) ChannelConnection();
+    if (!channel || !outputs_.Add(channel)) {
+      delete channel;
+      break;
+    }
+    channel->dataSlot = &outputPointers_[i];
+  }
+}
+
+void IEffectBase::ResetState() noexcept { LockHold hold(lock_); }
+
+void IEffectBase::ParamChanged(int) noexcept { LockHold hold(lock_); }
+
+void IEffectBase::ActivationChanged(bool) noexcept { LockHold hold(lock_); }
+
+void IEffectBase::ProcessSamples(double** inputs, double** outputs, int frames) noexcept {
+  if (frames < 1 || !outputs) return;
+  for (int i = 0; i < OutputCount(); ++i) {
+    if (!outputs[i]) continue;
+    if (inputs && i < InputCount() && inputs[i]) {
+      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], static_cast<std::size_t>(frames) * sizeof(double));
+    } else {
+      std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(double));
+    }
+  }
+}
+
+void IEffectBase::ProcessSamplesSingle(float** inputs, float** outputs, int frames) noexcept {
+  if (frames < 1 || !outputs) return;
+  for (int i = 0; i < OutputCount(); ++i) {
+    if (!outputs[i]) continue;
+    if (inputs && i < InputCount() && inputs[i]) {
+      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], static_cast<std::size_t>(frames) * sizeof(float));
+    } else {
+      std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(float));
+    }
+  }
+}
+
+void IEffectBase::MidiMessageReceived(const MidiMessage& message) noexcept { SendMidiToHost(message); }
+
+void IEffectBase::SysExReceived(const SysExMessage&) noexcept {}
+
+bool IEffectBase::NameMidiNote(int, char* text, std::size_t textSize) noexcept {
+  if (text && textSize > 0) text[0] = '\0';
+  return false;
+}
+
+bool IEffectBase::WriteState(StateChunk& chunk) noexcept { return SerializeParams(chunk); }
+
+int IEffectBase::ReadState(const StateChunk& chunk, int position) noexcept { return UnserializeParams(chunk, position); }
+
+bool IEffectBase::StateEquals(const double* values, int startIndex) noexcept {
+  if (!values || startIndex < 0) return false;
+  for (int i = startIndex; i < ParamCount(); ++i) {
+    if (Param(i)->Value() != values[i - startIndex]) return false;
+  }
+  return true;
+}
+
+void IEffectBase::ShowHostParamMenu(int, int, int) noexcept {}
+
+void IEffectBase::SetParamFromEditor(int index, double normalized) noexcept {
+  LockHold hold(lock_);
+  IParameter* parameter = Param(index);
+  if (!parameter) return;
+  parameter->SetFromNormalized(normalized);
+  AnnounceParamValue(index, normalized);
+  ParamChanged(index);
+}
+
+void IEffectBase::AttachEditor(IEditorLink* editor) noexcept {
+  if (!editor) return;
+  LockHold hold(lock_);
+  for (int i = 0; i < ParamCount(); ++i) {
+    editor->PushParameterToControls(i, Param(i)->NormalizedValue(), true);
+  }
+  editor->PrepareSurfaces();
+  if (editor_ && editor_ != editor) delete editor_;
+  editor_ = editor;
+}
+
+void IEffectBase::SyncEditorToParams() noexcept {
+  if (!editor_) return;
+  for (int i = 0; i < ParamCount(); ++i) {
+    editor_->PushParameterToControls(i, Param(i)->Value(), false);
+  }
+}
+
+void IEffectBase::SetBlockFrames(int frames) noexcept {
+  if (frames == blockFrames_) return;
+  if (frames < 0) return;
+  std::size_t bytes = static_cast<std::size_t>(frames) * sizeof(double);
+  const PointerList<ChannelConnection>* lists[] = {&inputs_, &outputs_};
+  for (const PointerList<ChannelConnection>* list : lists) {
+    for (int i = 0; i < list->Count(); ++i) {
+      ChannelConnection* channel = list->Get(i);
+      if (!channel->scratch.Resize(bytes)) return;  // keep the old block size consistent with every buffer
+      if (bytes) std::memset(channel->scratch.Data(), 0, bytes);
+      if (!channel->connected && channel->dataSlot) *channel->dataSlot = channel->ScratchSamples();
+    }
+  }
+  blockFrames_ = frames;
+}
+
+bool IEffectBase::LegalIO(int inputs, int outputs) const noexcept {
+  bool legal = false;
+  for (int i = 0; i < pairs_.Count() && !legal; ++i) {
+    const ChannelPair* pair = pairs_.Get(i);
+    legal = (pair->inputs == inputs || inputs == -1) && (pair->outputs == outputs || outputs == -1);
+  }
+  LUMETA_TRACE("IEffectBase::LegalIO", __LINE__, "%d:%d:%s", inputs, outputs, legal ? "legal" : "illegal");
+  return legal;
+}
+
+namespace {
+void SetConnected(const PointerList<ChannelConnection>& list, int first, int count, bool connected) {
+  if (first < 0 || count <= 0) return;
+  for (long long i = first; i < static_cast<long long>(first) + count && i < list.Count(); ++i) {
+    ChannelConnection* channel = list.Get(static_cast<int>(i));
+    channel->connected = connected;
+    if (!connected && channel->dataSlot) *channel->dataSlot = channel->ScratchSamples();
+  }
+}
+}  // namespace
+
+void IEffectBase::SetInputsConnected(int first, int count, bool connected) noexcept {
+  SetConnected(inputs_, first, count, connected);
+}
+
+void IEffectBase::SetOutputsConnected(int first, int count, bool connected) noexcept {
+  SetConnected(outputs_, first, count, connected);
+}
+
+void IEffectBase::NotifyAllParamsChanged() noexcept {
+  for (int i = 0; i < ParamCount(); ++i) ParamChanged(i);
+}
+
+void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
+  int cursor = 0;
+  for (int i = 0; i < InputCount(); ++i) {
+    ChannelConnection* channel = inputs_.Get(i);
+    if (!channel->connected) continue;
+    const float* block = hostInputs ? hostInputs[cursor] : nullptr;
+    ++cursor;
+    double* scratch = channel->ScratchSamples();
+    int n = frames < channel->ScratchFrames() ? frames : channel->ScratchFrames();
+    for (int k = 0; k < n; ++k) scratch[k] = block ? static_cast<double>(block[k]) : 0.0;
+    *channel->dataSlot = scratch;
+  }
+  cursor = 0;
+  for (int i = 0; i < OutputCount(); ++i) {
+    ChannelConnection* channel = outputs_.Get(i);
+    if (!channel->connected) continue;
+    *channel->dataSlot = channel->ScratchSamples();
+    channel->hostSingleOutput = hostOutputs ? hostOutputs[cursor] : nullptr;
+    ++cursor;
+  }
+}
+
+void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
+  ProcessSamples(inputPointers_, outputPointers_, frames);
+  for (int i = 0; i < OutputCount(); ++i) {
+    ChannelConnection* channel = outputs_.Get(i);
+    if (!channel->connected || !channel->hostSingleOutput) continue;
+    const double* result = channel->ScratchSamples();
+    float* host = channel->hostSingleOutput;
+    int n = frames < channel->ScratchFrames() ? frames : channel->ScratchFrames();
+    if (accumulate) {
+      for (int k = 0; k < n; ++k) host[k] = static_cast<float>(result[k]) + host[k];
+    } else {
+      for (int k = 0; k < n; ++k) host[k] = static_cast<float>(result[k]);
+    }
+  }
+}
+
+void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
+  int cursor = 0;
+  for (int i = 0; i < InputCount(); ++i) {
+    ChannelConnection* channel = inputs_.Get(i);
+    if (!channel->connected) continue;
+    double* block = hostInputs ? hostInputs[cursor] : nullptr;
+    ++cursor;
+    if (!block) {
+      // A host that hands no block for a connected input is read as silence.
+      block = channel->ScratchSamples();
+      if (block) std::memset(block, 0, channel->scratch.Size());
+    }
+    *channel->dataSlot = block;
+  }
+  cursor = 0;
+  for (int i = 0; i < OutputCount(); ++i) {
+    ChannelConnection* channel = outputs_.Get(i);
+    if (!channel->connected) continue;
+    double* block = hostOutputs ? hostOutputs[cursor] : nullptr;
+    ++cursor;
+    *channel->dataSlot = block ? block : channel->ScratchSamples();
+  }
+}
+
+void IEffectBase::AddFactoryPresetValues(const char* name, const double* values, int count) noexcept {
+  for (int i = 0; i < PresetCount(); ++i) {
+    IPresetSlot* slot = presets_.Get(i);
+    if (slot->initialised) continue;
+    slot->initialised = true;
+    slot->name.Set(name);
+    for (int p = 0; p < ParamCount(); ++p) slot->state.PutDouble(p < count ? values[p] : 0.0);
+    return;
+  }
+}
+
+void IEffectBase::FillEmptyPresets(const char* name, int count) noexcept {
+  for (int n = 0; n < count; ++n) {
+    IPresetSlot* free = nullptr;
+    for (int i = 0; i < PresetCount() && !free; ++i) {
+      if (!presets_.Get(i)->initialised) free = presets_.Get(i);
+    }
+    if (!free) return;
+    free->initialised = true;
+    free->name.Set(name);
+    free->state.Clear();
+    WriteState(free->state);
+  }
+}
+
+bool IEffectBase::RecallPreset(int index) noexcept {
+  IPresetSlot* slot = presets_.Get(index);
+  if (!slot) return false;
+  bool ok;
+  if (slot->initialised) {
+    ok = ReadState(slot->state, 0) > 0;
+  } else {
+    slot->initialised = true;
+    int users = 0;
+    for (int i = 0; i < PresetCount(); ++i) {
+      if (std::strstr(presets_.Get(i)->name.Get(), "user preset")) ++users;
+    }
+    char name[IPresetSlot::kNameCapacity + 1];
+    std::snprintf(name, sizeof name, "%s %d", "user preset", users + 1);
+    slot->name.Set(name);
+    slot->state.Clear();
+    ok = WriteState(slot->state);
+  }
+  if (ok) {
+    currentPreset_ = index;
+    PresetsChanged();
+    SyncEditorToParams();
+  }
+  return ok;
+}
+
+const char* IEffectBase::PresetName(int index) const noexcept {
+  const IPresetSlot* slot = presets_.Get(index);
+  return slot ? slot->name.Get() : "";
+}
+
+bool IEffectBase::PresetInitialised(int index) const noexcept {
+  const IPresetSlot* slot = presets_.Get(index);
+  return slot && slot->initialised;
+}
+
+void IEffectBase::ModifyCurrentPreset(const char* name) noexcept {
+  IPresetSlot* slot = presets_.Get(currentPreset_);
+  if (!slot) return;
+  slot->state.Clear();
+  WriteState(slot->state);
+  LUMETA_TRACE("IEffectBase::ModifyCurrentPreset", __LINE__, "%d %s", currentPreset_, name);
+  if (name && name[0] != '\0') slot->name.Set(name);
+}
+
+bool IEffectBase::SerializeParams(StateChunk& chunk) noexcept {
+  LockHold hold(lock_);
+  bool ok = true;
+  for (int i = 0; i < ParamCount() && ok; ++i) {
+    ok = chunk.PutDouble(Param(i)->Value()) && chunk.Size() > 0;
+    LUMETA_TRACE("IEffectBase::SerializeParams", __LINE__, "%d %s %f", i, Param(i)->Name(), Param(i)->Value());
+  }
+  return ok;
+}
+
+int IEffectBase::UnserializeParams(const StateChunk& chunk, int position) noexcept {
+  LockHold hold(lock_);
+  for (int i = 0; i < ParamCount() && position >= 0; ++i) {
+    double v = 0.0;
+    position = chunk.GetDouble(v, position);
+    Param(i)->SetClamped(v);
+    LUMETA_TRACE("IEffectBase::UnserializeParams", __LINE__, "%d %s %f", i, Param(i)->Name(), Param(i)->Value());
+  }
+  NotifyAllParamsChanged();
+  return position;
+}
+
+bool IEffectBase::SerializePresets(StateChunk& chunk) noexcept {
+  bool ok = true;
+  for (int i = 0; i < PresetCount() && ok; ++i) {
+    IPresetSlot* slot = presets_.Get(i);
+    ok = chunk.PutText(slot->name.Get());
+    LUMETA_TRACE("IEffectBase::SerializePresets", __LINE__, "%d %s", i, slot->name.Get());
+    ok = chunk.PutByte(slot->initialised ? 1 : 0) && ok;
+    if (slot->initialised) ok = chunk.PutBytes(slot->state) && chunk.Size() > 0 && ok;
+  }
+  return ok;
+}
+
+int IEffectBase::UnserializePresets(const StateChunk& chunk, int position) noexcept {
+  for (int i = 0; i < PresetCount() && position >= 0; ++i) {
+    IPresetSlot* slot = presets_.Get(i);
+    char name[IPresetSlot::kNameCapacity + 1] = "";
+    position = chunk.GetText(name, static_cast<int>(sizeof name), position);
+    slot->name.Set(name);
+    LUMETA_TRACE("IEffectBase::UnserializePresets", __LINE__, "%d %s", i, name);
+    std::uint8_t flag = 0;
+    int next = chunk.GetByte(flag, position);
+    if (next < 0) {
+      position = -1;
+    } else {
+      slot->initialised = flag != 0;
+      position = next;
+    }
+    if (slot->initialised) {
+      position = ReadState(chunk, position);
+      if (position > 0) {
+        slot->state.Clear();
+        WriteState(slot->state);
+      }
+    }
+  }
+  RecallPreset(currentPreset_);
+  return position;
+}

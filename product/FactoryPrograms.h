@@ -1,0 +1,6 @@
+#pragma once
+
+class IEffectBase;
+
+// Fills the ten program slots, in slot order, with the factory programs.
+void AddFactoryPrograms(IEffectBase& effect) noexcept;

@@ -1,0 +1,141 @@
+#include "product/Lumeta.h"
+
+#include "product/FactoryPrograms.h"
+
+#include <cmath>
+
+EffectIdentity LumetaIdentity() noexcept {
+  EffectIdentity identity;
+  identity.effectName = "Lumeta";
+  identity.productName = "";
+  identity.makerName = "Merovance";
+  identity.version = 0x00010001;  // 1.0.1
+  identity.uniqueId = 0x7A4A4175;  // 'zJAu'
+  identity.makerId = 0x52697A75;   // 'Rizu'
+  identity.latency = 0;
+  identity.handlesMidi = false;
+  identity.usesStateChunks = false;
+  identity.isInstrument = false;
+  identity.bindingKind = 0;
+  return identity;
+}
+
+Lumeta::Lumeta(audioMasterCallback hostCallback) noexcept
+    : IEffectVST(hostCallback, kParameterCount, "1-1 2-2", 10, LumetaIdentity()) {
+  const char* names[] = {"Mix", "Stages", "Freq", "Feedback", "Spread", "Rate", "Depth"};
+  const double defaults[] = {0.5, 3, 0.0, 0.5, 1.0, 0.29, 1.0};
+  for (int i = 0; i < kParameterCount; ++i) {
+    if (i == kStages) {
+      Param(i)->DefineInteger(names[i], defaults[i], 0, 5, "");
+    } else {
+      Param(i)->DefineContinuous(names[i], defaults[i], 0.0, 1.0, 0.01, "", 1.0);
+    }
+  }
+  AddFactoryPrograms(*this);
+}
+
+void Lumeta::PushToControl(double controlIndex, double value) noexcept {
+  if (Editor()) Editor()->PushValueToControl(static_cast<int>(controlIndex), value);
+}
+
+void Lumeta::UpdateRings() noexcept {
+  double mix = Param(kMix)->Value();
+  for (int k = 1; k <= 6; ++k) PushToControl(ringControls_[k - 1], k == stageIndex_ + 1 ? mix : 0.0);
+}
+
+void Lumeta::ParamChanged(int index) noexcept {
+  LockHold hold(Lock());
+  IParameter* parameter = Param(index);
+  if (!parameter) return;
+  double v = parameter->Value();
+  switch (index) {
+    case kMix: {
+      dryShare_ = 1.0 - v;
+      double theta = (1.0 - v) * 1.5708;
+      engine_.SetMixGains(std::cos(theta), std::sin(theta));
+      UpdateRings();
+      bool grayed = dryShare_ >= 1.0;
+      if (Editor()) {
+        for (int p = kStages; p <= kDepth; ++p) Editor()->SetParameterControlsGrayed(p, grayed);
+      }
+      break;
+    }
+    case kStages: {
+      // A host's value below the range can reach here; the engine treats
+      // any index outside 0..5 as all six sections.
+      int s = static_cast<int>(v);
+      stageIndex_ = s;
+      engine_.SetStageIndex(s);
+      engine_.RestartSweep();
+      UpdateRings();
+      break;
+    }
+    case kFreq:
+      freqSetting_ = v;
+      engine_.SetFrequency(v);
+      PushToControl(freqMaskControl_, v);
+      PushToControl(depthMaskControl_, (1.0 - v) * depthSetting_ + v);
+      break;
+    case kFeedback:
+      feedbackSetting_ = v + 0.0000001;
+      engine_.SetFeedback(feedbackSetting_ * 1.88 - 0.94);
+      break;
+    case kSpread:
+      spreadSetting_ = v;
+      engine_.SetSpread(v);
+      break;
+    case kRate:
+      rateSetting_ = v;
+      engine_.SetRate(v);
+      break;
+    case kDepth:
+      depthSetting_ = v;
+      engine_.SetDepth(v);
+      PushToControl(depthMaskControl_, (1.0 - freqSetting_) * v + freqSetting_);
+      break;
+    default:
+      break;
+  }
+}
+
+void Lumeta::ResetState() noexcept {
+  LockHold hold(Lock());
+  engine_.Reset(SampleRate());
+}
+
+void Lumeta::RefreshIndicator() noexcept {
+  engine_.SetFrequency(freqSetting_);
+  double f = engine_.SampleRate() * 0.5 * engine_.SweepFrequency();
+  double base = (std::log10(f) / std::log10(2.0) - 5.0) * 0.106062;
+  // Below 32 Hz (possible at low sample rates) the base is negative and the
+  // power has no real value; the bar then rests at its bottom instead of
+  // receiving NaN.
+  double value = base > 0.0 ? std::pow(base, 0.96) : 0.0;
+  if (!(value <= 1.0)) value = value > 1.0 ? 1.0 : 0.0;
+  indicatorValue_ = value;
+  PushToControl(std::trunc(lfoMaskControl_), indicatorValue_);
+  indicatorCountdown_ = 2048;
+}
+
+void Lumeta::ProcessSamples(double** inputs, double** outputs, int frames) noexcept {
+  if (frames < 1 || !inputs || !outputs) return;
+  const double* inL = inputs[0];
+  const double* inR = inputs[1];
+  double* outL = outputs[0];
+  double* outR = outputs[1];
+  if (!inL || !inR || !outL || !outR) return;
+  for (int i = 0; i < frames; ++i) {
+    double l = inL[i];
+    double r = inR[i];
+    if (dryShare_ >= 1.0) {
+      outL[i] = l;
+      outR[i] = r;
+      continue;
+    }
+    engine_.ProcessFrame(l, r);
+    if (indicatorCountdown_ <= 0) RefreshIndicator();
+    indicatorCountdown_ -= 1;
+    outL[i] = engine_.OutputLeft();
+    outR[i] = engine_.OutputRight();
+  }
+}

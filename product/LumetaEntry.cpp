@@ -1,0 +1,39 @@
+// The library's exported entry points and its module-load hook.
+
+#include "platform/sys/ModuleHandle.h"
+#include "product/Lumeta.h"
+#include "vst/VstEntry.h"
+
+#include <new>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+IEffectVST* MakeLumeta(audioMasterCallback hostCallback) noexcept { return new (std::nothrow) Lumeta(hostCallback); }
+}  // namespace
+
+#ifdef _WIN32
+// Every notification hands over the module's instance handle, which the
+// editor needs to find its pictures.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
+  SetModuleHandle(instance);
+  return TRUE;
+}
+#define LUMETA_EXPORT
+#else
+#define LUMETA_EXPORT __attribute__((visibility("default")))
+#endif
+
+// Exported as VSTPluginMain and, through a link-level alias, as main (a C++
+// function named main cannot return a pointer).
+extern "C" LUMETA_EXPORT AEffect* VST_CALL VSTPluginMain(audioMasterCallback hostCallback) noexcept;  // host thread
+
+extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback hostCallback) noexcept {
+  return CreateEffectInstance(&MakeLumeta, hostCallback);
+}
+
+#ifndef _WIN32
+__asm__(".globl main\n\t.type main, @function\n\t.set main, VSTPluginMain");
+#endif

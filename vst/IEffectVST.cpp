@@ -1,0 +1,571 @@
+#include "vst/IEffectVST.h"
+
+#include "framework/FixedText.h"
+#include "framework/Trace.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+VstInt32 VendorVersionNumber(VstInt32 packed) noexcept {
+  return ((packed >> 16) & 0xffff) * 10000 + ((packed >> 8) & 0xff) * 100 + (packed & 0xff);
+}
+
+VstInt32 SpeakerArrangementType(int channels) noexcept {
+  if (channels <= 0) return kSpeakerArrEmpty;
+  if (channels == 1) return kSpeakerArrMono;
+  if (channels == 2) return kSpeakerArrStereo;
+  return kSpeakerArrUserDefined;
+}
+
+namespace {
+IEffectVST* Instance(AEffect* effect) noexcept {
+  return effect ? static_cast<IEffectVST*>(effect->object) : nullptr;
+}
+
+template <typename T>
+T** AllocatePointers(int count) noexcept {
+  return count > 0 ? static_cast<T**>(std::calloc(static_cast<std::size_t>(count), sizeof(T*))) : nullptr;
+}
+}  // namespace
+
+IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec,
+                       int presetCount, const EffectIdentity& identity) noexcept
+    : IEffectBase(parameterCount, channelSpec, presetCount, identity), hostCallback_(hostCallback) {
+  std::memset(&effectRecord_, 0, sizeof effectRecord_);
+  effectRecord_.magic = kEffectMagic;
+  effectRecord_.dispatcher = &IEffectVST::VSTDispatcher;
+  effectRecord_.process = &IEffectVST::Process;
+  effectRecord_.setParameter = &IEffectVST::SetParameter;
+  effectRecord_.getParameter = &IEffectVST::GetParameter;
+  effectRecord_.numPrograms = PresetCount();
+  effectRecord_.numParams = ParamCount();
+  effectRecord_.numInputs = InputCount();
+  effectRecord_.numOutputs = OutputCount();
+  effectRecord_.flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing;
+  if (LegalIO(1, -1)) effectRecord_.flags |= effFlagsCanMono;
+  effectRecord_.initialDelay = Latency();
+  effectRecord_.ioRatio = 1.0f;
+  effectRecord_.object = this;
+  effectRecord_.uniqueID = UniqueId();
+  effectRecord_.version = VendorVersionNumber(Version());
+  effectRecord_.processReplacing = &IEffectVST::ProcessReplacing;
+  effectRecord_.processDoubleReplacing = &IEffectVST::ProcessDoubleReplacing;
+
+  std::memset(&editorRect_, 0, sizeof editorRect_);
+  std::memset(&inputArrangement_, 0, sizeof inputArrangement_);
+  std::memset(&outputArrangement_, 0, sizeof outputArrangement_);
+  inputArrangement_.numChannels = InputCount();
+  inputArrangement_.type = SpeakerArrangementType(InputCount());
+  outputArrangement_.numChannels = OutputCount();
+  outputArrangement_.type = SpeakerArrangementType(OutputCount());
+
+  pieceFloatInputs_ = AllocatePointers<float>(InputCount());
+  pieceFloatOutputs_ = AllocatePointers<float>(OutputCount());
+  pieceDoubleInputs_ = AllocatePointers<double>(InputCount());
+  pieceDoubleOutputs_ = AllocatePointers<double>(OutputCount());
+
+  SetInputsConnected(0, InputCount(), true);
+  SetOutputsConnected(0, OutputCount(), true);
+  SetBlockFrames(1024);
+}
+
+IEffectVST::~IEffectVST() {
+  presetChunk_.Clear();
+  bankChunk_.Clear();
+  std::free(pieceFloatInputs_);
+  std::free(pieceFloatOutputs_);
+  std::free(pieceDoubleInputs_);
+  std::free(pieceDoubleOutputs_);
+}
+
+VstIntPtr IEffectVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept {
+  if (!hostCallback_) return 0;
+  return hostCallback_(&effectRecord_, opcode, index, value, ptr, opt);
+}
+
+void IEffectVST::BeginParamEdit(int index) noexcept { CallHost(audioMasterBeginEdit, index, 0, nullptr, 0.0f); }
+
+void IEffectVST::AnnounceParamValue(int index, double normalized) noexcept {
+  CallHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(normalized));
+}
+
+void IEffectVST::EndParamEdit(int index) noexcept { CallHost(audioMasterEndEdit, index, 0, nullptr, 0.0f); }
+
+void IEffectVST::AnnounceDisplayChange() noexcept {}
+
+void IEffectVST::HostTimeSignature(int* numerator, int* denominator) noexcept {
+  if (numerator) *numerator = 4;
+  if (denominator) *denominator = 4;
+}
+
+HostKind IEffectVST::HostIdentity() noexcept {
+  if (StoredHostKind() != HostNotAsked) return StoredHostKind();
+  char text[256];
+  std::memset(text, 0, sizeof text);
+  CallHost(audioMasterGetProductString, 0, 0, text, 0.0f);
+  text[sizeof text - 1] = '\0';  // a host that fills the whole buffer still gives a text
+  VstInt32 version = 0;
+  if (text[0] != '\0') {
+    version = PackDecimalVersion(static_cast<VstInt32>(CallHost(audioMasterGetVendorVersion, 0, 0, nullptr, 0.0f)));
+  }
+  HostKind kind = IdentifyHost(text);
+  StoreHostIdentity(kind, version);
+  return kind;
+}
+
+void IEffectVST::HostSpecificSetup() noexcept {
+  if (hostSetupDone_) return;
+  hostSetupDone_ = true;
+  HostKind kind = HostIdentity();
+  if (kind == 15 || kind == 17 || kind == 18 || kind == 20) {
+    // These hosts feed every declared input, so only the first stereo pair
+    // stays connected.
+    SetInputsConnected(2, InputCount() - 2, false);
+    if (OutputCount() >= 3) SetOutputsConnected(2, OutputCount() - 2, true);
+  }
+  effectRecord_.numInputs = InputCount();
+  inputArrangement_.numChannels = InputCount();
+  effectRecord_.numOutputs = OutputCount();
+  outputArrangement_.numChannels = OutputCount();
+  HostIdentified();
+}
+
+void IEffectVST::AttachEditor(IEditorLink* editor) noexcept {
+  if (!editor) return;
+  IEffectBase::AttachEditor(editor);
+  effectRecord_.flags |= effFlagsHasEditor;
+  editorRect_.top = 0;
+  editorRect_.left = 0;
+  editorRect_.bottom = static_cast<VstInt16>(editor->EditorHeight());
+  editorRect_.right = static_cast<VstInt16>(editor->EditorWidth());
+}
+
+bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
+  VstMidiEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.type = kVstMidiType;
+  event.byteSize = sizeof(VstMidiEvent);
+  event.deltaFrames = message.sampleOffset;
+  event.midiData[0] = static_cast<char>(message.status);
+  event.midiData[1] = static_cast<char>(message.data1);
+  event.midiData[2] = static_cast<char>(message.data2);
+  VstEvents events;
+  std::memset(&events, 0, sizeof events);
+  events.numEvents = 1;
+  events.events[0] = reinterpret_cast<VstEvent*>(&event);
+  return CallHost(audioMasterProcessEvents, 0, 0, &events, 0.0f) == 1;
+}
+
+void IEffectVST::SetBlockFrames(int frames) noexcept { IEffectBase::SetBlockFrames(frames); }
+
+// ---------------------------------------------------------------------------
+// Audio and parameter callbacks.
+
+void IEffectVST::RenderSinglePrecision(float** inputs, float** outputs, int frames, bool accumulate) noexcept {
+  if (HandlesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
+  if (frames < 0) frames = 0;
+  int block = BlockFrames();
+  if (block < 1) {
+    // No scratch room to convert through: a replacing call leaves silence.
+    if (!accumulate && outputs) {
+      for (int i = 0; i < OutputCount(); ++i) {
+        if (outputs[i]) std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(float));
+      }
+    }
+    return;
+  }
+  int done = 0;
+  do {
+    // A host that passes more frames than the block size gets its call
+    // rendered in block-sized pieces so nothing runs past the scratch
+    // buffers and no audio is lost.
+    int n = frames - done < block ? frames - done : block;
+    for (int i = 0; i < InputCount(); ++i) {
+      pieceFloatInputs_[i] = (inputs && inputs[i]) ? inputs[i] + done : nullptr;
+    }
+    for (int i = 0; i < OutputCount(); ++i) {
+      pieceFloatOutputs_[i] = (outputs && outputs[i]) ? outputs[i] + done : nullptr;
+    }
+    PrepareSingleInputs(pieceFloatInputs_, pieceFloatOutputs_, n);
+    RenderSingle(n, accumulate);
+    done += n;
+  } while (done < frames);
+}
+
+void IEffectVST::RenderDoublePrecision(double** inputs, double** outputs, int frames) noexcept {
+  if (HandlesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
+  if (frames < 0) frames = 0;
+  // Connected channels work in the host's own blocks, whatever their
+  // length; only a disconnected channel (or a block the host left out)
+  // falls back to a scratch buffer, which holds one block.
+  bool needsScratch = !inputs || !outputs;
+  for (int i = 0; i < InputCount() && !needsScratch; ++i) needsScratch = !Input(i)->connected || !inputs[i];
+  for (int i = 0; i < OutputCount() && !needsScratch; ++i) needsScratch = !Output(i)->connected || !outputs[i];
+  int piece = frames;
+  if (needsScratch) {
+    piece = BlockFrames();
+    if (piece < 1) {
+      for (int i = 0; outputs && i < OutputCount(); ++i) {
+        if (outputs[i]) std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(double));
+      }
+      return;
+    }
+  }
+  int done = 0;
+  do {
+    int n = frames - done < piece ? frames - done : piece;
+    for (int i = 0; i < InputCount(); ++i) {
+      pieceDoubleInputs_[i] = (inputs && inputs[i]) ? inputs[i] + done : nullptr;
+    }
+    for (int i = 0; i < OutputCount(); ++i) {
+      pieceDoubleOutputs_[i] = (outputs && outputs[i]) ? outputs[i] + done : nullptr;
+    }
+    PrepareDoubleBuffers(pieceDoubleInputs_, pieceDoubleOutputs_);
+    ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, n);
+    done += n;
+  } while (done < frames);
+}
+
+void VST_CALL IEffectVST::Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) noexcept {
+  IEffectVST* self = Instance(effect);
+  if (!self) return;
+  LockHold hold(self->Lock());
+  self->RenderSinglePrecision(inputs, outputs, frames, true);
+}
+
+void VST_CALL IEffectVST::ProcessReplacing(AEffect* effect, float** inputs, float** outputs,
+                                           VstInt32 frames) noexcept {
+  IEffectVST* self = Instance(effect);
+  if (!self) return;
+  LockHold hold(self->Lock());
+  self->RenderSinglePrecision(inputs, outputs, frames, false);
+}
+
+void VST_CALL IEffectVST::ProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
+                                                 VstInt32 frames) noexcept {
+  IEffectVST* self = Instance(effect);
+  if (!self) return;
+  LockHold hold(self->Lock());
+  self->RenderDoublePrecision(inputs, outputs, frames);
+}
+
+void VST_CALL IEffectVST::SetParameter(AEffect* effect, VstInt32 index, float value) noexcept {
+  IEffectVST* self = Instance(effect);
+  if (!self) return;
+  LockHold hold(self->Lock());
+  IParameter* parameter = self->Param(index);
+  if (!parameter) return;
+  if (self->Editor()) self->Editor()->PushParameterToControls(index, static_cast<double>(value), true);
+  parameter->SetFromNormalized(static_cast<double>(value));
+  self->ParamChanged(index);
+}
+
+float VST_CALL IEffectVST::GetParameter(AEffect* effect, VstInt32 index) noexcept {
+  IEffectVST* self = Instance(effect);
+  if (!self) return 0.0f;
+  LockHold hold(self->Lock());
+  IParameter* parameter = self->Param(index);
+  return parameter ? static_cast<float>(parameter->NormalizedValue()) : 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatcher.
+
+VstIntPtr VST_CALL IEffectVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                             void* ptr, float opt) noexcept {
+  IEffectVST* self = Instance(effect);
+  if (!self) return 0;
+  self->Lock().Enter();
+  if (opcode == effClose) {
+    self->Lock().Leave();
+    delete self;
+    return 0;
+  }
+  VstIntPtr result = self->Dispatch(opcode, index, value, ptr, opt);
+  self->Lock().Leave();
+  return result;
+}
+
+VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept {
+  char* text = static_cast<char*>(ptr);
+  IParameter* parameter = Param(index);
+  switch (opcode) {
+    case effOpen:
+      HostSpecificSetup();
+      NotifyAllParamsChanged();
+      return 0;
+    case effSetProgram:
+      if (!UsesStateChunks()) ModifyCurrentPreset(nullptr);
+      if (value >= INT_MIN && value <= INT_MAX) RecallPreset(static_cast<int>(value));
+      return 0;
+    case effGetProgram:
+      return CurrentPresetIndex();
+    case effSetProgramName:
+      if (text) {
+        // The host's buffer is a program name of the documented size; read
+        // no further than that even when it lacks a terminator.
+        char name[kVstMaxProgNameLen + 1];
+        std::size_t n = 0;
+        while (n < kVstMaxProgNameLen && text[n] != '\0') ++n;
+        std::memcpy(name, text, n);
+        name[n] = '\0';
+        ModifyCurrentPreset(name);
+        PresetsChanged();
+      }
+      return 0;
+    case effGetProgramName:
+      if (text) CopyTextBounded(text, kVstMaxProgNameLen, PresetName(CurrentPresetIndex()));
+      return 0;
+    case effGetParamLabel:
+      if (text && parameter) CopyTextBounded(text, kVstMaxParamStrLen, parameter->HostLabel());
+      return 0;
+    case effGetParamDisplay:
+      if (text && parameter) parameter->FormatCurrent(text, kVstMaxParamStrLen);
+      return 0;
+    case effGetParamName:
+      if (text && parameter) CopyTextBounded(text, kVstMaxParamStrLen, parameter->Name());
+      return 0;
+    case effSetSampleRate:
+      AssignSampleRate(static_cast<double>(opt));
+      ResetState();
+      return 0;
+    case effSetBlockSize:
+      if (value >= 0 && value <= INT_MAX) SetBlockFrames(static_cast<int>(value));
+      ResetState();
+      return 0;
+    case effMainsChanged:
+      if (value != 0) {
+        ActivationChanged(true);
+      } else {
+        ActivationChanged(false);
+        ResetState();
+      }
+      return 0;
+    case effEditGetRect:
+      if (!ptr || !Editor()) return 0;
+      *static_cast<ERect**>(ptr) = &editorRect_;
+      return 1;
+    case effEditOpen:
+      if (Editor() && Editor()->OpenInParent(ptr)) {
+        EditorOpened();
+        return 1;
+      }
+      return 0;
+    case effEditClose:
+      if (!Editor()) return 0;
+      EditorClosed();
+      Editor()->CloseEditorWindow();
+      return 1;
+    case effIdentify:
+      return 0x4E764566;  // 'NvEf'
+    case effGetChunk:
+      return GetChunk(index != 0, static_cast<void**>(ptr));
+    case effSetChunk:
+      return SetChunk(index != 0, value, ptr);
+    case effProcessEvents:
+      return ProcessEvents(static_cast<const VstEvents*>(ptr));
+    case effCanBeAutomated:
+      return 1;
+    case effString2Parameter:
+      return StringToParameter(index, text);
+    case effGetProgramNameIndexed:
+      if (!text) return 0;
+      CopyTextBounded(text, kVstMaxProgNameLen, PresetName(index));
+      return text[0] != '\0' ? 1 : 0;
+    case effGetInputProperties:
+      return PinProperties(true, index, static_cast<VstPinProperties*>(ptr));
+    case effGetOutputProperties:
+      return PinProperties(false, index, static_cast<VstPinProperties*>(ptr));
+    case effGetPlugCategory:
+      return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
+    case effSetSpeakerArrangement:
+      ConnectFromArrangement(true, reinterpret_cast<const VstSpeakerArrangement*>(value));
+      ConnectFromArrangement(false, static_cast<const VstSpeakerArrangement*>(ptr));
+      return 1;
+    case effGetEffectName:
+      if (!text) return 0;
+      CopyTextBounded(text, kVstMaxEffectNameLen, EffectName());
+      return 1;
+    case effGetVendorString:
+      if (!text) return 0;
+      CopyTextBounded(text, kVstMaxVendorStrLen, MakerName());
+      return 1;
+    case effGetProductString:
+      if (!text) return 0;
+      CopyTextBounded(text, kVstMaxProductStrLen, ProductName());
+      return 1;
+    case effGetVendorVersion:
+      return VendorVersionNumber(Version());
+    case effVendorSpecific:
+      return VendorSpecific(index, value, ptr, opt);
+    case effCanDo:
+      return CanDo(text);
+    case effGetTailSize:
+      return TailSize();
+    case effGetVstVersion:
+      return 2400;
+    case effGetMidiKeyName: {
+      MidiKeyName* key = static_cast<MidiKeyName*>(ptr);
+      if (!key) return 0;
+      key->keyName[0] = '\0';
+      bool named = NameMidiNote(key->thisKeyNumber, key->keyName, sizeof key->keyName);
+      key->keyName[sizeof key->keyName - 1] = '\0';
+      return named ? 1 : 0;
+    }
+    case effGetSpeakerArrangement:
+      if (value) *reinterpret_cast<VstSpeakerArrangement**>(value) = &inputArrangement_;
+      if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement_;
+      return 1;
+    default:
+      // effEditIdle, effIdle, effProcessVarIo, effSetBypass, effStartProcess,
+      // effStopProcess, effSetProcessPrecision and every unknown opcode.
+      return 0;
+  }
+}
+
+VstIntPtr IEffectVST::GetChunk(bool program, void** ptr) noexcept {
+  if (!ptr) return 0;
+  StateChunk& chunk = program ? presetChunk_ : bankChunk_;
+  StateChunk::WriteChunkHeader(chunk);
+  bool ok;
+  if (program) {
+    ok = WriteState(chunk);
+  } else {
+    ModifyCurrentPreset(nullptr);
+    ok = SerializePresets(chunk);
+  }
+  if (!ok || chunk.Size() == 0) return 0;
+  *ptr = chunk.Bytes();
+  return chunk.Size();
+}
+
+VstIntPtr IEffectVST::SetChunk(bool program, VstIntPtr size, const void* data) noexcept {
+  if (!data) return 0;
+  if (size < 0 || size > INT_MAX) return 0;
+  StateChunk& chunk = program ? presetChunk_ : bankChunk_;
+  // The host may hand back the very bytes our last effGetChunk gave it.
+  if (data == chunk.Bytes()) {
+    if (static_cast<int>(size) > chunk.Size()) return 0;
+    chunk.ResizeZeroFilled(static_cast<int>(size));
+  } else {
+    chunk.Clear();
+    if (chunk.ResizeZeroFilled(static_cast<int>(size)) < 0) return 0;
+    if (size > 0) std::memcpy(chunk.Bytes(), data, static_cast<std::size_t>(size));
+  }
+  int position = 0;
+  VstInt32 version = StateChunk::ReadChunkHeader(chunk, position);
+  if (!program && version >= StateChunk::kChunkVersion) {
+    position = UnserializePresets(chunk, position);
+  } else {
+    position = ReadState(chunk, position);
+    ModifyCurrentPreset(nullptr);
+  }
+  if (position < 0) return 0;
+  SyncEditorToParams();
+  return 1;
+}
+
+VstIntPtr IEffectVST::ProcessEvents(const VstEvents* events) noexcept {
+  if (!events) return 0;
+  for (VstInt32 i = 0; i < events->numEvents; ++i) {
+    const VstEvent* event = events->events[i];
+    if (!event) continue;
+    if (event->type == kVstMidiType) {
+      const VstMidiEvent* midi = reinterpret_cast<const VstMidiEvent*>(event);
+      MidiMessage message;
+      message.sampleOffset = midi->deltaFrames;
+      message.status = static_cast<std::uint8_t>(midi->midiData[0]);
+      message.data1 = static_cast<std::uint8_t>(midi->midiData[1]);
+      message.data2 = static_cast<std::uint8_t>(midi->midiData[2]);
+      MidiMessageReceived(message);
+    } else if (event->type == kVstSysExType) {
+      const VstMidiSysexEvent* sysex = reinterpret_cast<const VstMidiSysexEvent*>(event);
+      SysExMessage message;
+      message.sampleOffset = sysex->deltaFrames;
+      message.size = sysex->dumpBytes;
+      message.data = sysex->sysexDump;
+      SysExReceived(message);
+    }
+  }
+  return 1;
+}
+
+VstIntPtr IEffectVST::StringToParameter(int index, const char* text) noexcept {
+  IParameter* parameter = Param(index);
+  if (!parameter) return 0;
+  if (!text) return 1;
+  double value = IParameter::ValueFromText(text);
+  if (Editor()) Editor()->PushParameterToControls(index, value, false);
+  parameter->SetClamped(value);
+  ParamChanged(index);
+  return 1;
+}
+
+VstIntPtr IEffectVST::PinProperties(bool input, int index, VstPinProperties* properties) noexcept {
+  int count = input ? InputCount() : OutputCount();
+  if (!properties || index < 0 || index >= count) return 0;
+  properties->flags = kVstPinIsActive;
+  if (index % 2 == 0 && index < count - 1) properties->flags |= kVstPinIsStereo;
+  const ChannelConnection* channel = input ? Input(index) : Output(index);
+  if (channel->Label()[0] != '\0') {
+    CopyTextBounded(properties->label, kVstMaxLabelLen, channel->Label());
+  } else {
+    std::snprintf(properties->label, kVstMaxLabelLen, input ? "Input %d" : "Output %d", index + 1);
+  }
+  return 1;
+}
+
+void IEffectVST::ConnectFromArrangement(bool input, const VstSpeakerArrangement* arrangement) noexcept {
+  if (!arrangement) return;
+  int count = input ? InputCount() : OutputCount();
+  int n = arrangement->numChannels;
+  if (n < 0) n = 0;
+  int connected = n < count ? n : count;
+  if (input) {
+    SetInputsConnected(0, connected, true);
+    SetInputsConnected(connected, count - connected, false);
+  } else {
+    SetOutputsConnected(0, connected, true);
+    SetOutputsConnected(connected, count - connected, false);
+  }
+}
+
+VstIntPtr IEffectVST::CanDo(const char* query) noexcept {
+  if (!query) return 0;
+  LUMETA_TRACE("IEffectVST::VSTDispatcher", __LINE__, "VSTCanDo(%s)", query);
+  if (std::strcmp(query, "receiveVstTimeInfo") == 0) return 1;
+  if (HandlesMidi()) {
+    const char* midiAbilities[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent"};
+    for (const char* ability : midiAbilities) {
+      if (std::strcmp(query, ability) == 0) return 1;
+    }
+  }
+  if (std::strcmp(query, "hasCockosExtensions") == 0) {
+    hostExtensionFlags_ |= 1;
+    return static_cast<VstIntPtr>(0xBEEF0000u);
+  }
+  if (std::strcmp(query, "hasCockosViewAsConfig") == 0) {
+    hostExtensionFlags_ |= 2;
+    return static_cast<VstIntPtr>(0xBEEF0000u);
+  }
+  return 0;
+}
+
+VstIntPtr IEffectVST::VendorSpecific(int index, VstIntPtr value, void* ptr, float opt) noexcept {
+  bool validParameter = value >= 0 && value < ParamCount();
+  if (index == effGetParamDisplay) {
+    if (!ptr) return 0;
+    if (validParameter) {
+      Param(static_cast<int>(value))->FormatValue(static_cast<double>(opt), true, static_cast<char*>(ptr),
+                                                  kVstMaxParamStrLen);
+    }
+    return 0xBEEF;
+  }
+  if (index == effGetParamName) {
+    if (!validParameter) return 0;
+    return Param(static_cast<int>(value))->Kind() == KindContinuous ? 0 : 0xBEEF;
+  }
+  return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "framework/IEffectBase.h"
+#include "framework/StateChunk.h"
+#include "vst/VstAbi.h"
+
+// The VST 2.4 binding: owns the AEffect record the host drives, answers the
+// dispatcher, runs the audio and parameter callbacks and sends the requests
+// that go back to the host.
+class IEffectVST : public IEffectBase {
+ public:
+  IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec, int presetCount,
+             const EffectIdentity& identity) noexcept;
+  ~IEffectVST() override;
+
+  AEffect* EffectRecord() noexcept { return &effectRecord_; }
+  const ERect& EditorRect() const noexcept { return editorRect_; }
+  const VstSpeakerArrangement& InputArrangement() const noexcept { return inputArrangement_; }
+  const VstSpeakerArrangement& OutputArrangement() const noexcept { return outputArrangement_; }
+  VstInt32 HostExtensionFlags() const noexcept { return hostExtensionFlags_; }
+
+  // Host requests from the plug-in base.
+  void BeginParamEdit(int index) noexcept override;                       // editor thread
+  void AnnounceParamValue(int index, double normalized) noexcept override;  // editor thread, lock held
+  void EndParamEdit(int index) noexcept override;                         // editor thread
+  void AnnounceDisplayChange() noexcept override;
+  int HostSamplePosition() noexcept override { return 0; }
+  double HostTempo() noexcept override { return 0.0; }
+  void HostTimeSignature(int* numerator, int* denominator) noexcept override;
+  void HostTimeInfo(void*) noexcept override {}
+  HostKind HostIdentity() noexcept override;  // UI thread, lock held
+  void ResizeEditorFrame(int, int) noexcept override {}
+  void HostSpecificSetup() noexcept override;               // UI thread, lock held
+  void AttachEditor(IEditorLink* editor) noexcept override;  // construction
+  bool SendMidiToHost(const MidiMessage& message) noexcept override;
+  void SetBlockFrames(int frames) noexcept override;  // UI thread, lock held
+
+  // The record's entry points; each finds the instance in effect->object.
+  static VstIntPtr VST_CALL VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                          void* ptr, float opt) noexcept;  // any host thread
+  static void VST_CALL Process(AEffect* effect, float** inputs, float** outputs,
+                               VstInt32 frames) noexcept;  // audio thread
+  static void VST_CALL ProcessReplacing(AEffect* effect, float** inputs, float** outputs,
+                                        VstInt32 frames) noexcept;  // audio thread
+  static void VST_CALL ProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
+                                              VstInt32 frames) noexcept;  // audio thread
+  static void VST_CALL SetParameter(AEffect* effect, VstInt32 index, float value) noexcept;  // any thread
+  static float VST_CALL GetParameter(AEffect* effect, VstInt32 index) noexcept;              // any thread
+
+ private:
+  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
+  VstIntPtr GetChunk(bool program, void** ptr) noexcept;
+  VstIntPtr SetChunk(bool program, VstIntPtr size, const void* data) noexcept;
+  VstIntPtr ProcessEvents(const VstEvents* events) noexcept;
+  VstIntPtr StringToParameter(int index, const char* text) noexcept;
+  VstIntPtr PinProperties(bool input, int index, VstPinProperties* properties) noexcept;
+  void ConnectFromArrangement(bool input, const VstSpeakerArrangement* arrangement) noexcept;
+  VstIntPtr CanDo(const char* query) noexcept;
+  VstIntPtr VendorSpecific(int index, VstIntPtr value, void* ptr, float opt) noexcept;
+  void RenderSinglePrecision(float** inputs, float** outputs, int frames, bool accumulate) noexcept;
+  void RenderDoublePrecision(double** inputs, double** outputs, int frames) noexcept;
+  VstIntPtr CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
+
+  ERect editorRect_{};
+  audioMasterCallback hostCallback_;
+  VstSpeakerArrangement inputArrangement_{};
+  VstSpeakerArrangement outputArrangement_{};
+  bool hostSetupDone_ = false;
+  VstInt32 hostExtensionFlags_ = 0;
+  StateChunk presetChunk_;
+  StateChunk bankChunk_;
+  AEffect effectRecord_{};
+  // Host block pointers moved forward for each block-sized piece of a call
+  // that is longer than the block size; one entry per channel.
+  float** pieceFloatInputs_ = nullptr;
+  float** pieceFloatOutputs_ = nullptr;
+  double** pieceDoubleInputs_ = nullptr;
+  double** pieceDoubleOutputs_ = nullptr;
+};
+
+// The version reported to the host: major * 10000 + minor * 100 + patch of
+// a version packed as major << 16 | minor << 8 | patch.
+VstInt32 VendorVersionNumber(VstInt32 packedVersion) noexcept;
+
+// The speaker arrangement type for a channel count.
+VstInt32 SpeakerArrangementType(int channels) noexcept;
