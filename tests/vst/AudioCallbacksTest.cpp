@@ -1,0 +1,141 @@
+#include "tests/vst/HostRecorder.h"
+#include "tests/vst/PassThroughPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class AudioCallbacks : public testing::Test {
+ protected:
+  void SetUp() override {
+    plugin = new PassThroughPlugin(&HostRecorder::Callback);
+    effect = plugin->EffectRecord();
+    effect->user = &host;
+  }
+  void TearDown() override { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); }
+
+  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+  }
+
+  HostRecorder host;
+  PassThroughPlugin* plugin = nullptr;
+  AEffect* effect = nullptr;
+};
+
+std::vector<float> Ramp(int n, float start) {
+  std::vector<float> v(n);
+  for (int i = 0; i < n; ++i) v[i] = start + 0.001f * static_cast<float>(i);
+  return v;
+}
+
+TEST_F(AudioCallbacks, ReplacingOverwritesAndAccumulatingAdds) {
+  std::vector<float> left = Ramp(64, 0.1f), right = Ramp(64, -0.2f);
+  std::vector<float> outL(64, 0.5f), outR(64, 0.5f);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outL.data(), outR.data()};
+  effect->processReplacing(effect, in, out, 64);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(outL[i], left[i]);
+    EXPECT_EQ(outR[i], right[i]);
+  }
+  effect->process(effect, in, out, 64);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(outL[i], left[i] + left[i]);
+    EXPECT_EQ(outR[i], right[i] + right[i]);
+  }
+}
+
+TEST_F(AudioCallbacks, DoubleReplacingUsesTheHostBlocks) {
+  std::vector<double> left(32, 0.25), right(32, -0.5), outL(32), outR(32);
+  double* in[] = {left.data(), right.data()};
+  double* out[] = {outL.data(), outR.data()};
+  effect->processDoubleReplacing(effect, in, out, 32);
+  EXPECT_EQ(outL, left);
+  EXPECT_EQ(outR, right);
+  EXPECT_EQ(plugin->InputPointers()[0], left.data());
+  EXPECT_EQ(plugin->OutputPointers()[1], outR.data());
+}
+
+TEST_F(AudioCallbacks, DisconnectedSecondInputReadsZerosAndTakesNoHostBlock) {
+  VstSpeakerArrangement mono{};
+  mono.numChannels = 1;
+  VstSpeakerArrangement stereo{};
+  stereo.numChannels = 2;
+  EXPECT_EQ(Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &stereo), 1);
+  std::vector<float> only = Ramp(16, 0.3f);
+  std::vector<float> outL(16, 9.0f), outR(16, 9.0f);
+  float* in[] = {only.data(), nullptr};
+  float* out[] = {outL.data(), outR.data()};
+  effect->processReplacing(effect, in, out, 16);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(outL[i], only[i]);
+    EXPECT_EQ(outR[i], 0.0f);
+  }
+  // The double path too: channel 1 keeps reading its zeroed scratch.
+  std::vector<double> d(16, 0.7), dl(16), dr(16, 3.0);
+  double* din[] = {d.data(), nullptr};
+  double* dout[] = {dl.data(), dr.data()};
+  effect->processDoubleReplacing(effect, din, dout, 16);
+  EXPECT_EQ(dl, d);
+  EXPECT_EQ(dr, std::vector<double>(16, 0.0));
+}
+
+TEST_F(AudioCallbacks, ZeroFramesCallsProcessingWithZero) {
+  float* in[] = {nullptr, nullptr};
+  float* out[] = {nullptr, nullptr};
+  effect->processReplacing(effect, in, out, 0);
+  double* din[] = {nullptr, nullptr};
+  effect->processDoubleReplacing(effect, din, din, 0);
+  EXPECT_EQ(plugin->calls, (std::vector<int>{0, 0}));
+}
+
+TEST_F(AudioCallbacks, CallsLongerThanTheBlockAreSplitWithoutLoss) {
+  Dispatch(effSetBlockSize, 0, 100);
+  const int frames = 1000 + 37;
+  std::vector<float> left = Ramp(frames, 0.0f), right = Ramp(frames, 0.5f);
+  std::vector<float> outL(frames), outR(frames);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outL.data(), outR.data()};
+  effect->processReplacing(effect, in, out, frames);
+  EXPECT_EQ(outL, left);
+  EXPECT_EQ(outR, right);
+  std::vector<int> expected(10, 100);
+  expected.push_back(37);
+  EXPECT_EQ(plugin->calls, expected);
+}
+
+TEST_F(AudioCallbacks, NegativeFrameCountIsTakenAsZero) {
+  std::vector<float> buffer(8, 1.0f);
+  float* in[] = {buffer.data(), buffer.data()};
+  effect->processReplacing(effect, in, in, -5);
+  EXPECT_EQ(buffer, std::vector<float>(8, 1.0f));
+}
+
+TEST_F(AudioCallbacks, ParametersMoveNormalisedValuesWithoutAutomation) {
+  effect->setParameter(effect, 0, 0.25f);
+  EXPECT_EQ(plugin->Param(0)->Value(), 0.25);
+  EXPECT_EQ(effect->getParameter(effect, 0), 0.25f);
+  effect->setParameter(effect, 1, 0.5f);
+  EXPECT_EQ(plugin->Param(1)->Value(), 2.0);  // 1.5 rounds up
+  effect->setParameter(effect, 7, 0.5f);
+  EXPECT_EQ(effect->getParameter(effect, 2), 0.0f);
+  EXPECT_EQ(effect->getParameter(effect, -1), 0.0f);
+  EXPECT_EQ(host.Count(audioMasterAutomate), 0);
+}
+
+TEST_F(AudioCallbacks, NullRecordObjectIsIgnoredEverywhere) {
+  AEffect detached = *effect;
+  detached.object = nullptr;
+  float* in[] = {nullptr, nullptr};
+  detached.processReplacing(&detached, in, in, 16);
+  detached.process(&detached, in, in, 16);
+  detached.setParameter(&detached, 0, 1.0f);
+  EXPECT_EQ(detached.getParameter(&detached, 0), 0.0f);
+  EXPECT_EQ(detached.dispatcher(&detached, effGetVstVersion, 0, 0, nullptr, 0), 0);
+  EXPECT_TRUE(plugin->calls.empty());
+}
+
+}  // namespace
