@@ -17,8 +17,9 @@ std::vector<unsigned char> Take(AEffect* effect, bool program) {
 }
 
 VstIntPtr Give(AEffect* effect, bool program, std::vector<unsigned char> bytes) {
+  unsigned char none = 0;  // an empty chunk still comes with a pointer
   return effect->dispatcher(effect, effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(bytes.size()),
-                            bytes.data(), 0.0f);
+                            bytes.empty() ? &none : bytes.data(), 0.0f);
 }
 
 std::vector<unsigned char> Doubles(std::vector<double> values, bool header) {
