@@ -1,0 +1,135 @@
+#pragma once
+
+// The test host's view of a plug-in library: loading it, calling its entry
+// points, answering its requests and keeping a log of them, and the table
+// of named checks that run against it.
+
+#include "vst/VstAbi.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using PluginEntry = AEffect*(VST_CALL*)(audioMasterCallback hostCallback);
+
+// A loaded library. The library stays loaded for the whole run, as hosts
+// keep a plug-in's module while any of its instances may live.
+class PluginLibrary {
+ public:
+  PluginLibrary() = default;
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+  ~PluginLibrary();
+
+  bool Open(const std::string& path);
+  const std::string& Error() const { return error_; }
+  const std::string& Path() const { return path_; }
+
+  // Null when the library does not export the name.
+  PluginEntry Entry(const char* name) const;
+  // Whether an address lies inside this library's own image rather than
+  // in something it merely links against.
+  bool Owns(const void* address) const;
+
+ private:
+  void* handle_ = nullptr;
+  std::string path_;
+  std::string error_;
+};
+
+// One request a plug-in sent to the host callback.
+struct HostRequest {
+  VstInt32 opcode;
+  VstInt32 index;
+  VstIntPtr value;
+  float opt;
+};
+
+// What the host remembers about one instance; the record's user field,
+// which belongs to the host, points at it once the entry has returned.
+struct InstanceLog {
+  std::vector<HostRequest> requests;
+  int Count(VstInt32 opcode) const;
+};
+
+// The answers the host gives and, for requests that arrive before the host
+// could attach an InstanceLog (during the entry call), a shared log.
+VstIntPtr VST_CALL HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                float opt);
+InstanceLog& UnattachedRequests();
+
+constexpr VstIntPtr kHostVstVersion = 2400;
+constexpr VstIntPtr kHostSampleRate = 44100;
+constexpr VstIntPtr kHostBlockSize = 512;
+constexpr const char* kHostVendor = "Lumeta test host";
+constexpr const char* kHostProduct = "lumeta-testhost";
+constexpr VstIntPtr kHostVendorVersion = 1;
+
+// The state one check works with. Instances it creates through Create are
+// closed when the check ends unless it closed them itself.
+class HostContext {
+ public:
+  explicit HostContext(const PluginLibrary& library);
+  HostContext(const HostContext&) = delete;
+  HostContext& operator=(const HostContext&) = delete;
+  ~HostContext();
+
+  const PluginLibrary& Library() const { return library_; }
+
+  // Calls the named entry point with the host callback. Null when the
+  // export is missing (which is reported as a failure) or the plug-in
+  // gives no instance.
+  AEffect* Create(const char* entryName = "VSTPluginMain");
+  void Close(AEffect* effect);
+  VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                     void* ptr = nullptr, float opt = 0.0f);
+  InstanceLog& Log(AEffect* effect);
+
+  // Records a failure of the running check; only the first message is
+  // printed, the count shows whether there were more.
+  void Fail(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+  bool Failed() const { return failures_ > 0; }
+  int Failures() const { return failures_; }
+  const std::string& FirstFailure() const { return firstFailure_; }
+
+ private:
+  struct Instance {
+    AEffect* effect;
+    std::unique_ptr<InstanceLog> log;
+  };
+
+  const PluginLibrary& library_;
+  std::vector<Instance> instances_;
+  int failures_ = 0;
+  std::string firstFailure_;
+};
+
+using CheckFunction = std::function<void(HostContext&)>;
+
+struct Check {
+  std::string name;
+  CheckFunction run;
+};
+
+// Every check registers itself here during static initialisation. Names
+// are dotted, group first ("record.flags"), so that a run can pick a group
+// by prefix.
+void RegisterCheck(std::string name, CheckFunction run);
+const std::vector<Check>& RegisteredChecks();
+
+struct CheckRegistrar {
+  CheckRegistrar(const char* name, CheckFunction run) { RegisterCheck(name, std::move(run)); }
+};
+
+#define TESTHOST_CHECK_CAT2(a, b) a##b
+#define TESTHOST_CHECK_CAT(a, b) TESTHOST_CHECK_CAT2(a, b)
+// TESTHOST_CHECK(Function, "group.name") { ... uses host ... }
+#define TESTHOST_CHECK(function, name)                                                        \
+  static void function(HostContext& host);                                                    \
+  static const CheckRegistrar TESTHOST_CHECK_CAT(function, Registrar)(name, &function);      \
+  static void function(HostContext& host)
