@@ -1,0 +1,165 @@
+#include "tools/render/PluginHost.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Scratch(const std::string& name) {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/lumeta-render-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "/tmp");
+  }();
+  return dir + "/" + name;
+}
+
+bool Exists(const std::string& path) {
+  struct stat s;
+  return stat(path.c_str(), &s) == 0;
+}
+
+int RunTool(const std::string& arguments) {
+  std::string command = std::string(LUMETA_RENDER_TOOL) + " --quiet " + arguments + " 2>" + Scratch("stderr.txt");
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string LastError() {
+  std::FILE* f = std::fopen(Scratch("stderr.txt").c_str(), "r");
+  if (!f) return "";
+  char line[512] = "";
+  if (!std::fgets(line, sizeof line, f)) line[0] = '\0';
+  std::fclose(f);
+  return line;
+}
+
+void WriteWav(const std::string& path, int channels, int format, const std::vector<double>& interleaved) {
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | format;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  sf_writef_double(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
+  sf_close(f);
+}
+
+std::vector<double> ReadFile(const std::string& path, SF_INFO& info) {
+  info = SF_INFO{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return {};
+  std::vector<double> data(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_double(f, data.data(), info.frames);
+  sf_close(f);
+  return data;
+}
+
+std::vector<double> TestSignal(int frames) {
+  std::vector<double> mono(frames);
+  for (int i = 0; i < frames; ++i) mono[i] = 0.4 * std::sin(0.05 * i) + 0.2 * std::sin(0.31 * i);
+  return mono;
+}
+
+TEST(RenderTool, MatchesTheLibraryDrivenDirectly) {
+  const int frames = 20000;
+  std::vector<double> mono = TestSignal(frames);
+  WriteWav(Scratch("in.wav"), 1, SF_FORMAT_FLOAT, mono);
+  ASSERT_EQ(RunTool("--float --program Twin --set Mix=0.7 " + Scratch("in.wav") + " " + Scratch("out.wav")), 0)
+      << LastError();
+  SF_INFO info;
+  std::vector<double> rendered = ReadFile(Scratch("out.wav"), info);
+  ASSERT_EQ(info.channels, 2);
+  ASSERT_EQ(info.samplerate, 48000);
+  ASSERT_EQ(info.frames, frames);
+
+  PluginHost host;
+  std::string error;
+  ASSERT_TRUE(host.Load(LUMETA_PLUGIN_PATH, error)) << error;
+  host.Start(48000, 512);
+  host.Dispatch(effSetProgram, 0, 2);
+  ASSERT_TRUE(host.SetParameterFromText(0, "0.7"));
+  std::vector<double> input(mono.begin(), mono.end());
+  for (double& v : input) v = static_cast<float>(v);  // the input file holds floats
+  std::vector<double> left(input), right(input), outL(frames), outR(frames);
+  host.Process(left.data(), right.data(), outL.data(), outR.data(), frames);
+  double worst = 0;
+  for (int i = 0; i < frames; ++i) {
+    worst = std::fmax(worst, std::fabs(rendered[2 * i] - static_cast<float>(outL[i])));
+    worst = std::fmax(worst, std::fabs(rendered[2 * i + 1] - static_cast<float>(outR[i])));
+  }
+  EXPECT_EQ(worst, 0.0);
+}
+
+TEST(RenderTool, DemoIsRenderedWithoutAnInput) {
+  ASSERT_EQ(RunTool("--seconds 1 " + Scratch("demo.flac")), 0) << LastError();
+  SF_INFO info;
+  std::vector<double> demo = ReadFile(Scratch("demo.flac"), info);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.frames, 44100);
+  double peak = 0;
+  for (double v : demo) peak = std::fmax(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.05);
+  EXPECT_LE(peak, 1.0);
+}
+
+TEST(RenderTool, KeepsTheInputFormat) {
+  WriteWav(Scratch("pcm16.wav"), 2, SF_FORMAT_PCM_16, std::vector<double>(2000, 0.1));
+  ASSERT_EQ(RunTool(Scratch("pcm16.wav") + " " + Scratch("pcm16-out.aiff")), 0) << LastError();
+  SF_INFO info;
+  ReadFile(Scratch("pcm16-out.aiff"), info);
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AIFF);
+  EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+}
+
+TEST(RenderTool, BadInputFailsWithOneLineAndWritesNothing) {
+  WriteWav(Scratch("good.wav"), 1, SF_FORMAT_PCM_16, TestSignal(1000));
+  {
+    std::FILE* f = std::fopen(Scratch("notaudio.wav").c_str(), "w");
+    std::fputs("this is not audio", f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char* name;
+    std::string arguments;
+    const char* message;
+  };
+  const std::string out = Scratch("never.wav");
+  const Case kCases[] = {
+      {"missing input", Scratch("missing.wav") + " " + out, "cannot read"},
+      {"not audio", Scratch("notaudio.wav") + " " + out, "cannot read"},
+      {"unsupported output", Scratch("good.wav") + " " + Scratch("never.mp3"), "must end in"},
+      {"unknown program", "--program Nowhere " + out, "unknown program"},
+      {"program index out of range", "--program 10 " + out, "unknown program"},
+      {"unknown parameter", "--set Volume=1 " + out, "unknown parameter"},
+      {"value above range", "--set Mix=1.5 " + out, "outside its range"},
+      {"value below range", "--set Stages=-1 " + out, "outside its range"},
+      {"fractional stages", "--set Stages=2.5 " + out, "whole numbers"},
+      {"not a number", "--set Freq=high " + out, "not a number"},
+      {"same path", Scratch("good.wav") + " " + Scratch("good.wav"), "input path"},
+      {"no output", "", "give an output"},
+      {"unknown option", "--loud " + out, "unknown option"},
+      {"missing plug-in", "--plugin /nonexistent/Lumeta.so " + out, "cannot load plug-in"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(RunTool(c.arguments), 0);
+    std::string error = LastError();
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find("lumeta-render: "), std::string::npos);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(Exists(Scratch("never.mp3")));
+  }
+  SF_INFO info;
+  EXPECT_EQ(ReadFile(Scratch("good.wav"), info).size(), 1000u);
+}
+
+}  // namespace
