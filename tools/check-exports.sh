@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Checks what a built plug-in library shows to the system loader.
+#
+#   tools/check-exports.sh <Lumeta.so>
+#   tools/check-exports.sh <Lumeta.dll> <triple-objdump>
+#
+# Exports: exactly VSTPluginMain and main, undecorated, and nothing else of
+# our own. A DLL must also import nothing but DLLs that every Windows
+# installation has: the C++ runtime, threads, libpng and zlib are linked
+# in, so a clean machine can load it. Prints one line per problem; exits 0
+# when there is none.
+set -uo pipefail
+
+if [ "$#" -lt 1 ] || [ "$#" -gt 2 ]; then
+  echo "usage: $0 <library.so> | <library.dll> <objdump>" >&2
+  exit 2
+fi
+lib=$1
+objdump=${2:-objdump}
+
+if [ ! -f "$lib" ]; then
+  echo "check-exports: $lib does not exist" >&2
+  exit 1
+fi
+
+problems=0
+problem() {
+  echo "check-exports: $(basename "$lib"): $1"
+  problems=$((problems + 1))
+}
+
+expected_exports="VSTPluginMain main"
+
+compare_exports() {
+  local found=$1
+  local name
+  for name in $expected_exports; do
+    if ! grep -qx "$name" <<<"$found"; then problem "missing export: $name"; fi
+  done
+  while IFS= read -r name; do
+    [ -z "$name" ] && continue
+    case " $expected_exports " in
+      *" $name "*) ;;
+      *) problem "unexpected export: $name" ;;
+    esac
+  done <<<"$found"
+}
+
+case "$lib" in
+  *.so)
+    listing=$(nm -D --defined-only "$lib") || { problem "nm failed"; exit 1; }
+    # Symbols the linker defines in every shared object are not ours.
+    exports=$(awk '{ print $NF }' <<<"$listing" |
+      grep -vxE '_init|_fini|_edata|_end|__bss_start|_ITM_.*|__gmon_start__' || true)
+    compare_exports "$exports"
+    for name in $expected_exports; do
+      type=$(awk -v n="$name" '$NF == n { print $(NF-1) }' <<<"$listing")
+      if [ -n "$type" ] && [ "$type" != "T" ]; then problem "$name is not a code symbol (type $type)"; fi
+    done
+    ;;
+  *.dll | *.DLL)
+    dump=$("$objdump" -p "$lib") || { problem "$objdump -p failed"; exit 1; }
+    # The names table of the export directory: lines like "[   0] main".
+    exports=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next }
+                   on && /^[[:space:]]*\[[[:space:]]*[0-9]+\]/ { sub(/^[[:space:]]*\[[^]]*\][[:space:]]*/, ""); print; next }
+                   on { on = 0 }' <<<"$dump")
+    if [ -z "$exports" ]; then problem "no export table"; fi
+    compare_exports "$exports"
+
+    format=$("$objdump" -f "$lib" | sed -n 's/.*file format //p' | head -n 1)
+    case "$(basename "$objdump")" in
+      x86_64-*) want=pei-x86-64 ;;
+      i686-*) want=pei-i386 ;;
+      *) want="" ;;
+    esac
+    if [ -n "$want" ] && [ "$format" != "$want" ]; then problem "file format $format, expected $want"; fi
+
+    imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+    while IFS= read -r dll; do
+      [ -z "$dll" ] && continue
+      lower=$(tr '[:upper:]' '[:lower:]' <<<"$dll")
+      case "$lower" in
+        kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | advapi32.dll | shell32.dll | ole32.dll | \
+          oleaut32.dll | comctl32.dll | comdlg32.dll | msimg32.dll | winmm.dll | ws2_32.dll | ntdll.dll | \
+          ucrtbase.dll | api-ms-win-*.dll) ;;
+        libstdc++* | libgcc* | libwinpthread* | libpng* | zlib* | libz*)
+          problem "imports $dll: that runtime must be linked in statically" ;;
+        *) problem "imports $dll, which is not a system DLL" ;;
+      esac
+    done <<<"$imports"
+    ;;
+  *)
+    echo "check-exports: $lib is neither a .so nor a .dll" >&2
+    exit 2
+    ;;
+esac
+
+if [ "$problems" -ne 0 ]; then
+  echo "check-exports: $(basename "$lib"): $problems problem(s)"
+  exit 1
+fi
+echo "check-exports: $(basename "$lib"): exports $(tr '\n' ' ' <<<"$exports")ok"
