@@ -2,6 +2,7 @@
 # Runs a Windows test program under wine and passes its exit code through.
 #
 #   tools/wine-run.sh <wine-binary> <program.exe> [args...]
+#   tools/wine-run.sh <wine-binary> --prepare
 #
 # <wine-binary> is wine64 for x86-64 programs and wine for x86 ones. Each
 # uses a private prefix under the repository's build folder, created once
@@ -10,6 +11,8 @@
 # handed over as Z:\ paths, the drive wine maps to /, so Windows code sees
 # ordinary Windows paths. Without a DISPLAY an Xvfb server is started for
 # the run so that programs which open windows work on a headless machine.
+# --prepare only creates the prefix, so a test script can do that while it
+# is still compiling.
 set -uo pipefail
 
 if [ "$#" -lt 2 ]; then
@@ -60,6 +63,7 @@ if [ ! -f "$ready" ]; then
   fi
   exec 9>&-
 fi
+if [ "$exe" = "--prepare" ]; then exit 0; fi
 
 args=()
 for a in "$@"; do

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The whole test run, as CI does it: set up the machine, then configure,
+# build and test every preset in turn. Stops at the first failure.
+#
+#   bash tools/run-tests.sh
+#
+# LUMETA_PRESETS overrides the list of presets (space-separated);
+# LUMETA_JOBS the build and test parallelism (default 2, what CI has).
+set -uo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo" || exit 1
+
+presets=(${LUMETA_PRESETS:-linux linux-asan win64 win32 linux-tsan})
+jobs=${LUMETA_JOBS:-2}
+logs=$repo/build/logs
+summary=()
+start=$SECONDS
+
+finish() {
+  echo
+  echo "== summary"
+  local line
+  for line in "${summary[@]}"; do echo "  $line"; done
+  echo "  total $((SECONDS - start)) s"
+}
+
+step_start=$SECONDS
+if ! bash tools/setup.sh; then
+  summary+=("setup: FAILED")
+  finish
+  exit 1
+fi
+summary+=("setup: ok ($((SECONDS - step_start)) s)")
+mkdir -p "$logs"
+
+# Booting a wine prefix takes a while and needs no compiler: do it while
+# the first presets build. The tests wait for it through the prefix lock.
+wine_prep=()
+for p in "${presets[@]}"; do
+  case "$p" in
+    win64) bash tools/wine-run.sh wine64 --prepare >"$logs/wine64-prepare.log" 2>&1 & wine_prep+=($!) ;;
+    win32) bash tools/wine-run.sh wine --prepare >"$logs/wine-prepare.log" 2>&1 & wine_prep+=($!) ;;
+  esac
+done
+
+for p in "${presets[@]}"; do
+  echo "== $p"
+  step_start=$SECONDS
+  if ! cmake --preset "$p" >"$logs/$p-configure.log" 2>&1; then
+    tail -n 40 "$logs/$p-configure.log"
+    summary+=("$p: configure FAILED (build/logs/$p-configure.log)")
+    finish
+    exit 1
+  fi
+  if ! cmake --build --preset "$p" -j "$jobs" >"$logs/$p-build.log" 2>&1; then
+    grep -E -m 40 -A 5 "error|FAILED" "$logs/$p-build.log" || tail -n 40 "$logs/$p-build.log"
+    summary+=("$p: build FAILED (build/logs/$p-build.log)")
+    finish
+    exit 1
+  fi
+  built=$((SECONDS - step_start))
+
+  ctest_args=(--preset "$p" -j "$jobs" --output-on-failure)
+  case "$p" in
+    win*) for pid in "${wine_prep[@]}"; do wait "$pid" 2>/dev/null; done; wine_prep=() ;;
+  esac
+  step_start=$SECONDS
+  if [ "$p" = "linux-tsan" ]; then
+    # ThreadSanitizer only tells something about code that runs threads:
+    # the tests labelled "threads" and those named for threads run.
+    ctest "${ctest_args[@]}" -L threads --no-tests=ignore >"$logs/$p-test.log" 2>&1 &&
+      ctest "${ctest_args[@]}" -R "[Tt]hread|[Cc]oncurren" --no-tests=ignore >>"$logs/$p-test.log" 2>&1
+  else
+    ctest "${ctest_args[@]}" >"$logs/$p-test.log" 2>&1
+  fi
+  rc=$?
+  result=$(grep -E "tests passed|No tests were found" "$logs/$p-test.log" | tail -n 1)
+  if [ "$rc" -ne 0 ]; then
+    grep -v -E "^ +[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed" "$logs/$p-test.log" | tail -n 80
+    summary+=("$p: tests FAILED: ${result:-see build/logs/$p-test.log}")
+    finish
+    exit 1
+  fi
+  echo "   ${result:-no tests}"
+  summary+=("$p: ok, built in $built s, tested in $((SECONDS - step_start)) s: ${result:-no tests}")
+done
+
+finish
+exit 0
