@@ -1,6 +1,7 @@
 #include "tests/product/LumetaFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -51,6 +52,45 @@ TEST_F(EffectClass, MixGivesEqualPowerGainsAndDryShare) {
     SCOPED_TRACE(c.mix);
     effect->setParameter(effect, Lumeta::kMix, c.mix);
     EXPECT_DOUBLE_EQ(plugin->DryShare(), c.dryShare);
+  }
+}
+
+TEST_F(EffectClass, ParameterChangesReachTheEngineWithTheirMappings) {
+  Open();
+  const PhaserEngine& engine = plugin->Engine();
+  char text[16];
+  struct Case {
+    int parameter;
+    const char* value;
+  };
+  const Case kCases[] = {{Lumeta::kMix, "0.3"},    {Lumeta::kStages, "4"},   {Lumeta::kFreq, "0.25"},
+                         {Lumeta::kFeedback, "0.8"}, {Lumeta::kSpread, "0.5"}, {Lumeta::kRate, "0.7"},
+                         {Lumeta::kDepth, "0.6"}};
+  for (const Case& c : kCases) {
+    std::strcpy(text, c.value);
+    Dispatch(effString2Parameter, c.parameter, 0, text);
+  }
+  EXPECT_EQ(engine.WetGain(), std::cos((1 - 0.3) * 1.5708));
+  EXPECT_EQ(engine.DryGain(), std::sin((1 - 0.3) * 1.5708));
+  EXPECT_EQ(engine.StageIndex(), 4);
+  EXPECT_EQ(engine.ShapedFrequency(), std::pow(0.25, 1.06));
+  EXPECT_EQ(engine.FeedbackTarget(), (0.8 + 0.0000001) * 1.88 - 0.94);
+  EXPECT_NEAR(engine.QTarget(), 1.01, 0.01);
+  EXPECT_EQ(engine.RateTarget(), 0.7);
+  EXPECT_EQ(engine.DepthTarget(), 0.6);
+}
+
+TEST_F(EffectClass, RecallingAnyProgramRestartsTheSweep) {
+  Open();
+  std::vector<double> buffer(8192, 0.1), out(8192);
+  double* in[] = {buffer.data(), buffer.data()};
+  double* outs[] = {out.data(), out.data()};
+  for (int program : {0, 0, 6}) {
+    SCOPED_TRACE(program);
+    effect->processDoubleReplacing(effect, in, outs, 8192);
+    EXPECT_NE(plugin->Engine().Phase(), 0.0);
+    Dispatch(effSetProgram, 0, program);
+    EXPECT_EQ(plugin->Engine().Phase(), 0.0);
   }
 }
 
