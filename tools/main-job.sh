@@ -35,9 +35,12 @@ done
 
 echo "== what a host sees"
 status=0
+printf 'linux  '
 build/linux/tools/testhost/lumeta-testhost --identity build/linux/product/Lumeta.so || status=1
+printf 'win64  '
 bash tools/wine-run.sh wine64 build/win64/tools/testhost/lumeta-testhost.exe --identity \
   build/win64/product/Lumeta.dll || status=1
+printf 'win32  '
 bash tools/wine-run.sh wine build/win32/tools/testhost/lumeta-testhost.exe --identity \
   build/win32/product/Lumeta.dll || status=1
 [ "$status" -eq 0 ] || { echo "main-job: a plug-in did not load"; exit 1; }

@@ -18,6 +18,12 @@ summary=()
 start=$SECONDS
 
 finish() {
+  # Wine servers linger a few seconds after their last program; let them
+  # go now so that nothing of this run outlives it.
+  local prefix
+  for prefix in "$repo"/build/wine/*/; do
+    [ -d "$prefix" ] && WINEPREFIX=${prefix%/} timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null
+  done
   echo
   echo "== summary"
   local line
