@@ -1,0 +1,118 @@
+#pragma once
+
+#include "editor/IBitmapStrip.h"
+#include "editor/IBlendMode.h"
+#include "editor/IRectangle.h"
+#include "framework/IEditorLink.h"
+#include "framework/PointerList.h"
+
+class IControl;
+class IEffectBase;
+class KitMemBitmap;
+class KitSysBitmap;
+class PictureCache;
+
+// The editor core of one plug-in instance: a fixed-size panel of controls
+// drawn from pictures. It keeps controls and parameters in step, collects
+// the dirty area, runs the redraw pass and routes pointer and key input;
+// it knows nothing of windows. A window layer derives from it, implements
+// the overridable operations and turns its messages and timer into the
+// calls below. The control list is built before the plug-in adopts the
+// editor and never changes afterwards, so walking it needs no lock.
+class IEditor : public IEditorLink {
+ public:
+  IEditor(IEffectBase* plugin, int width, int height, int frameRate) noexcept;
+  IEditor(const IEditor&) = delete;
+  IEditor& operator=(const IEditor&) = delete;
+
+  // Overridable operations, in slot order.
+  // Copies area of the surface to the same place on screen.
+  virtual bool PresentArea(const IRectangle& area) noexcept = 0;  // window thread, inside a paint
+  void* OpenInParent(void* parentWindow) noexcept override = 0;  // host UI thread, plug-in lock held
+  // Destroys the window; the core and its controls stay.
+  void CloseEditorWindow() noexcept override = 0;  // host UI thread
+  virtual void* WindowHandle() const noexcept = 0;  // host UI thread
+  // Deletes the controls from the last to the first, then the surface;
+  // pictures belong to the picture cache.
+  ~IEditor() override;
+  // Decodes the library's PNG resource; null on failure. The caller owns it.
+  virtual KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept = 0;  // construction
+
+  // What the plug-in base calls.
+  int EditorWidth() const noexcept override { return width_; }
+  int EditorHeight() const noexcept override { return height_; }
+  void PushParameterToControls(int parameterIndex, double value,
+                               bool isNormalised) noexcept override;             // host thread, plug-in lock held
+  void PushValueToControl(int controlIndex, double value) noexcept override;     // host thread, plug-in lock held
+  void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept override;  // host thread, lock held
+  void PrepareSurfaces() noexcept override;                                      // construction, plug-in lock held
+
+  // Building the panel, before the plug-in adopts the editor.
+  // Takes ownership; answers the control's index, or -1 (and deletes it)
+  // when memory runs out.
+  int AddControl(IControl* control) noexcept;                           // construction
+  // Puts the picture, copied plainly, at index 0 below every other control.
+  void SetBackground(int resourceId, const char* fileName) noexcept;    // construction
+  // The picture comes from the process's cache, decoded on first request.
+  // A picture that cannot be loaded gives a strip without picture and of
+  // size 0 x 0.
+  IBitmapStrip LoadBitmapStrip(int resourceId, const char* fileName, int frameCount) noexcept;  // construction
+
+  // Redraw, on the window's thread; no locks are taken.
+  void MarkAllDirty() noexcept;                     // window thread
+  // area is in/out; the caller passes an empty one. True when a control
+  // needed redrawing; area then bounds every dirty control.
+  bool CollectDirtyArea(IRectangle& area) noexcept;  // window thread
+  // Draws every control that meets area, in list order, marks every
+  // control clean and presents area.
+  bool DrawArea(const IRectangle& area) noexcept;    // window thread, inside a paint
+
+  // Drawing operations for controls' Paint; clipped to the pass's area.
+  bool DrawStripArea(const IBitmapStrip& strip, const IRectangle& destination, int sourceX, int sourceY,
+                     const IBlendMode& blend) noexcept;  // window thread, redraw pass
+  bool DrawStripFrame(const IBitmapStrip& strip, const IRectangle& destination, int frame,
+                      const IBlendMode& blend) noexcept;  // window thread, redraw pass
+
+  // Input in editor pixels.
+  void PointerDown(int x, int y, const IMouseState& state) noexcept;         // window thread
+  void PointerUp(int x, int y, const IMouseState& state) noexcept;           // window thread
+  void PointerDrag(int x, int y, const IMouseState& state) noexcept;         // window thread
+  void PointerDoubleClick(int x, int y, const IMouseState& state) noexcept;  // window thread
+  // steps: whole notches, positive away from the user.
+  void PointerWheel(int x, int y, const IMouseState& state, int steps) noexcept;  // window thread
+  // Whether a control took the key.
+  bool KeyPressed(int x, int y, int key) noexcept;  // window thread
+
+  IEffectBase* Plugin() const noexcept { return plugin_; }
+  int ControlCount() const noexcept { return controls_.Count(); }
+  IControl* Control(int index) const noexcept { return controls_.Get(index); }
+  int Width() const noexcept { return width_; }
+  int Height() const noexcept { return height_; }
+  int FrameRate() const noexcept { return frameRate_; }
+  int CapturedControl() const noexcept { return capturedControl_; }
+  int LastMouseX() const noexcept { return lastMouseX_; }
+  int LastMouseY() const noexcept { return lastMouseY_; }
+  const IRectangle& ClipArea() const noexcept { return clipArea_; }
+  KitSysBitmap* Surface() const noexcept { return surface_; }
+
+  // Lets a test keep its pictures apart from the process's; call before
+  // the first LoadBitmapStrip.
+  void UsePictureCache(PictureCache& cache) noexcept { pictureCache_ = &cache; }  // construction
+
+ private:
+  // The topmost control at (x, y) that is not grayed, or -1.
+  int FindTarget(int x, int y) const noexcept;
+  void ClearCapture() noexcept;
+
+  IEffectBase* plugin_;
+  PointerList<IControl> controls_;
+  IRectangle clipArea_;
+  KitSysBitmap* surface_ = nullptr;
+  int width_;
+  int height_;
+  int frameRate_;
+  int capturedControl_ = -1;
+  int lastMouseX_ = 0;
+  int lastMouseY_ = 0;
+  PictureCache* pictureCache_;
+};

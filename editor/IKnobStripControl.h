@@ -1,0 +1,19 @@
+#pragma once
+
+#include "editor/IBitmapStrip.h"
+#include "editor/IKnobControl.h"
+
+// A knob drawn as one frame of a picture strip, chosen by its value.
+class IKnobStripControl : public IKnobControl {
+ public:
+  IKnobStripControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IBitmapStrip& strip,
+                    double dragRatio) noexcept;
+
+  void Paint(IEditor& editor) noexcept override;  // window thread, redraw pass
+
+  const IBitmapStrip& Strip() const noexcept { return strip_; }
+  int CurrentFrame() const noexcept { return FrameForValue(strip_.frameCount); }
+
+ private:
+  IBitmapStrip strip_;
+};

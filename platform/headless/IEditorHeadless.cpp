@@ -1,0 +1,77 @@
+#include "platform/headless/IEditorHeadless.h"
+
+#include "editor/EditorKey.h"
+#include "editor/PngResource.h"
+
+IEditorHeadless::IEditorHeadless(IEffectBase* plugin, int width, int height, int frameRate,
+                                 ResourceFinder finder) noexcept
+    : IEditor(plugin, width, height, frameRate), finder_(finder) {}
+
+IEditorHeadless::~IEditorHeadless() { CloseEditorWindow(); }
+
+bool IEditorHeadless::PresentArea(const IRectangle& area) noexcept {
+  lastPresented_ = area;
+  ++presentCount_;
+  return true;
+}
+
+void* IEditorHeadless::OpenInParent(void* parentWindow) noexcept {
+  if (!openingAllowed_) return nullptr;
+  parent_ = parentWindow;
+  open_ = true;
+  capture_ = false;
+  MarkAllDirty();
+  return WindowHandle();
+}
+
+void IEditorHeadless::CloseEditorWindow() noexcept {
+  open_ = false;
+  capture_ = false;
+}
+
+// The object's own address stands in for a window handle.
+void* IEditorHeadless::WindowHandle() const noexcept {
+  return open_ ? const_cast<IEditorHeadless*>(this) : nullptr;
+}
+
+KitMemBitmap* IEditorHeadless::LoadPictureResource(int resourceId, const char* fileName) noexcept {
+  return LoadPngResource(finder_, module_, resourceId, fileName);
+}
+
+bool IEditorHeadless::DeliverTimerTick() noexcept {
+  IRectangle area;
+  if (!CollectDirtyArea(area)) return false;
+  DeliverPaint(area);
+  return true;
+}
+
+void IEditorHeadless::DeliverPaint(const IRectangle& area) noexcept { DrawArea(area); }
+
+void IEditorHeadless::DeliverPress(int x, int y, const IMouseState& state) noexcept {
+  capture_ = true;
+  PointerDown(x, y, state);
+}
+
+void IEditorHeadless::DeliverRelease(int x, int y, const IMouseState& state) noexcept {
+  capture_ = false;
+  PointerUp(x, y, state);
+}
+
+void IEditorHeadless::DeliverMove(int x, int y, const IMouseState& state) noexcept {
+  if (!(state.left || state.right) || !capture_) return;
+  PointerDrag(x, y, state);
+}
+
+void IEditorHeadless::DeliverDoubleClick(int x, int y, const IMouseState& state) noexcept {
+  PointerDoubleClick(x, y, state);
+}
+
+void IEditorHeadless::DeliverWheel(int x, int y, const IMouseState& state, int delta) noexcept {
+  PointerWheel(x, y, state, delta / 120);
+}
+
+bool IEditorHeadless::DeliverKey(int x, int y, int virtualKey) noexcept {
+  int key = EditorKeyFromVirtualKey(virtualKey);
+  if (key == KeyNone) return false;
+  return KeyPressed(x, y, key);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/IEditor.h"
+#include "platform/sys/ResourceLookup.h"
+
+// A window substitute for systems without an editor window and for tests.
+// It delivers what a window would: creation, timer ticks, paints of an
+// update area, presses, releases, moves with capture, double-clicks, wheel
+// deltas and key-downs; instead of copying to a screen it records what was
+// presented. Opening from a host answers null unless a test allowed it,
+// so a host sees no editor window.
+class IEditorHeadless : public IEditor {
+ public:
+  // Pictures are found with finder in module (the embedded resource table
+  // where there is no resource section); tests may point it elsewhere.
+  IEditorHeadless(IEffectBase* plugin, int width, int height, int frameRate,
+                  ResourceFinder finder = &FindResourceBytes) noexcept;
+  ~IEditorHeadless() override;
+
+  // The module to load pictures from; set right after construction.
+  void SetInstanceHandle(void* module) noexcept { module_ = module; }  // construction
+  void* InstanceHandle() const noexcept { return module_; }
+
+  // Overridable operations of the core.
+  bool PresentArea(const IRectangle& area) noexcept override;  // window thread, inside a paint
+  void* OpenInParent(void* parentWindow) noexcept override;    // host UI thread, plug-in lock held
+  void CloseEditorWindow() noexcept override;                  // host UI thread
+  void* WindowHandle() const noexcept override;                // host UI thread
+  KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept override;  // construction
+
+  // Test controls. Lets OpenInParent succeed from now on.
+  void AllowOpening(bool allowed) noexcept { openingAllowed_ = allowed; }  // test thread
+
+  // What a window's messages would do.
+  // The periodic check: paints the dirty area at once; true when it did.
+  bool DeliverTimerTick() noexcept;                              // window thread
+  void DeliverPaint(const IRectangle& area) noexcept;           // window thread
+  void DeliverPress(int x, int y, const IMouseState& state) noexcept;    // window thread; takes the capture
+  void DeliverRelease(int x, int y, const IMouseState& state) noexcept;  // window thread; releases it
+  // Becomes a drag only with the left or right button held and the capture.
+  void DeliverMove(int x, int y, const IMouseState& state) noexcept;     // window thread
+  void DeliverDoubleClick(int x, int y, const IMouseState& state) noexcept;  // window thread
+  // delta in 1/120 notches, as a wheel reports it; steps round toward zero.
+  void DeliverWheel(int x, int y, const IMouseState& state, int delta) noexcept;  // window thread
+  // virtualKey is a Windows key code; true when a control took the key,
+  // false when a window would pass it on to the host.
+  bool DeliverKey(int x, int y, int virtualKey) noexcept;  // window thread
+
+  bool IsOpen() const noexcept { return open_; }
+  bool HasCapture() const noexcept { return capture_; }
+  void* ParentWindow() const noexcept { return parent_; }
+  int PresentCount() const noexcept { return presentCount_; }
+  const IRectangle& LastPresentedArea() const noexcept { return lastPresented_; }
+
+ private:
+  ResourceFinder finder_;
+  void* module_ = nullptr;
+  void* parent_ = nullptr;
+  bool openingAllowed_ = false;
+  bool open_ = false;
+  bool capture_ = false;
+  int presentCount_ = 0;
+  IRectangle lastPresented_;
+};

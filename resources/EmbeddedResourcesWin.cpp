@@ -1,0 +1,9 @@
+#include "resources/EmbeddedResources.h"
+
+#include "platform/sys/ResourceLookup.h"
+
+namespace {
+const char kAnchor = 0;
+}
+
+void* EmbeddedResourceModule() noexcept { return ModuleContaining(&kAnchor); }
