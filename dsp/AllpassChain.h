@@ -1,0 +1,93 @@
+#pragma once
+
+// The filter path of one channel (Part 1.2): up to six second-order all-pass
+// sections sharing one set of coefficients, with feedback from the final
+// output back to the input. No allocation, no framework or platform code.
+
+// Memory of one section: its previous two inputs and outputs.
+struct AllpassSection {
+  double x1 = 0.0;
+  double x2 = 0.0;
+  double y1 = 0.0;
+  double y2 = 0.0;
+};
+
+class AllpassChain {
+ public:
+  static constexpr int kMaxSections = 6;
+  // 1.8 pi / 44100. Reset keeps this value at every sample rate, so that
+  // omega = d x 24500 x radiansScale = pi d always: d stays a fraction of
+  // half the current sample rate, as the Freq mapping and the frequency
+  // indicator assume (the first reading of Part 1.2, Left to the
+  // implementer, chosen by issue 3).
+  static constexpr double kRadiansScale = 5.654866776461628 / 44100.0;
+
+  AllpassChain() noexcept = default;
+
+  // Stores the rate, sets radiansScale (kept at kRadiansScale, see above) and
+  // zeroes the coefficients, lastOutput and every section memory.
+  void Reset(double sampleRate) noexcept;
+
+  // f: smoothed base frequency (fraction of half the sample rate), q: Q
+  // (positive), g: sweep multiplier. Also clears the memories first if any of
+  // them has turned non-finite (a mend, see the .cpp).
+  void SetCoefficients(double f, double q, double g) noexcept;
+
+  // One input sample through 1 (stageIndex 0) .. 6 sections (5 or any other
+  // value), with the already smoothed feedback amount.
+  double Process(double x, int stageIndex, double feedback) noexcept {
+    switch (stageIndex) {
+      case 0: return Run<1>(x, feedback);
+      case 1: return Run<2>(x, feedback);
+      case 2: return Run<3>(x, feedback);
+      case 3: return Run<4>(x, feedback);
+      case 4: return Run<5>(x, feedback);
+      default: return Run<6>(x, feedback);
+    }
+  }
+
+  // True when every section memory and lastOutput is finite.
+  bool MemoryFinite() const noexcept;
+
+  double SampleRate() const noexcept { return sampleRate_; }
+  double MinFrequency() const noexcept { return minFrequency_; }
+  double MaxFrequency() const noexcept { return maxFrequency_; }
+  double RadiansScale() const noexcept { return radiansScale_; }
+  double ClampedFrequency() const noexcept { return clampedFrequency_; }
+  double CoefA() const noexcept { return coefA_; }
+  double CoefB() const noexcept { return coefB_; }
+  double LastOutput() const noexcept { return lastOutput_; }
+  // Section k, 0-based (section 1 is index 0); k must be 0..5.
+  const AllpassSection& Section(int k) const noexcept { return sections_[k]; }
+
+ private:
+  friend class PhaserEngine;  // runs both chains of a frame side by side
+
+  template <int N>
+  double Run(double x, double feedback) noexcept {
+    const double a = coefA_;
+    const double b = coefB_;
+    double u = feedback * lastOutput_ + x;
+    for (int k = 0; k < N; ++k) {
+      AllpassSection& s = sections_[k];
+      const double y = (b * (s.y1 - s.x1) + a * (u - s.y2)) + s.x2;
+      s.x2 = s.x1;
+      s.x1 = u;
+      s.y2 = s.y1;
+      s.y1 = y;
+      u = y;
+    }
+    lastOutput_ = u;
+    return u;
+  }
+
+  double sampleRate_ = 44100.0;
+  double minFrequency_ = 0.0015;
+  double maxFrequency_ = 0.982;
+  double radiansScale_ = kRadiansScale;
+  double clampedFrequency_ = 0.0;
+  double coefA_ = 0.0;
+  double coefB_ = 0.0;
+  double lastOutput_ = 0.0;
+  AllpassSection sections_[kMaxSections] = {};
+};

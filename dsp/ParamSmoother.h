@@ -1,0 +1,18 @@
+#pragma once
+
+// One-pole low-pass on a control value (Part 1.1). Three doubles: the state
+// coefficient 0.99, the input coefficient written as 1 - 0.99 (exactly
+// 0.010000000000000009) and the state, which starts at 0. A smoother moves
+// only when it is stepped.
+struct ParamSmoother {
+  double stateCoef = 0.99;
+  double inputCoef = 1.0 - 0.99;
+  double state = 0.0;
+
+  // s <- input coefficient x target + state coefficient x s; returns s.
+  double Step(double target) noexcept {
+    state = inputCoef * target + stateCoef * state;
+    return state;
+  }
+  double Value() const noexcept { return state; }
+};

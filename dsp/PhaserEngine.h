@@ -1,0 +1,141 @@
+#pragma once
+
+#include "dsp/AllpassChain.h"
+#include "dsp/ParamSmoother.h"
+
+// Outputs of one stereo frame.
+struct StereoFrame {
+  double left;
+  double right;
+};
+
+// The stereo phaser (Part 1.1): two all-pass chains whose centre frequency
+// sweeps exponentially under one triangle modulator, an equal-power wet/dry
+// mix and a limit to +-1. Coefficients and modulation are recomputed every
+// eighth frame. No allocation, no locking, no error path.
+class PhaserEngine {
+ public:
+  static constexpr int kSweepSize = 1360;
+  static constexpr int kRateSize = 128;
+  static const double kRateTable[kRateSize];
+
+  PhaserEngine() noexcept;  // builds the sweep table, one UpdateModulation
+
+  // A rate of 450 Hz or less, or one that is not finite, is not taken: the
+  // engine keeps its previous rate (and still resets). The modulator needs a
+  // phase advance 900 / rate below 2 per update, and a rate of 0 would divide
+  // by zero.
+  void Reset(double sampleRate) noexcept;
+
+  // Freq, Spread, Rate and Depth take values in [0, 1]; anything outside is
+  // limited to it, NaN counts as 0, so no lookup can leave its table.
+  void SetFrequency(double x) noexcept;
+  void SetSpread(double x) noexcept;
+  // Amount already mapped to -0.94..+0.94. A non-finite amount is ignored
+  // (the previous target stays): it would poison both feedback smoothers for
+  // good.
+  void SetFeedback(double amount) noexcept;
+  void SetRate(double x) noexcept;
+  void SetDepth(double x) noexcept;
+  // No smoothing. A call with a non-finite gain is ignored (the previous
+  // gains stay): it would turn every output into -1.
+  void SetMixGains(double wet, double dry) noexcept;
+  // 0..5; any other value runs six sections. Takes effect at the next frame.
+  void SetStageIndex(int index) noexcept { stageIndex_ = index; }
+  void RestartSweep() noexcept { phase_ = 0.0; }
+
+  // One stereo frame. A non-finite input sample is taken as 0 by its chain
+  // and by the dry part (a mend, issue 3); a frame is silent only when both
+  // inputs are exactly 0.
+  StereoFrame ProcessFrame(double left, double right) noexcept {
+    if (left == 0.0 && right == 0.0) {
+      Tick();
+      outputLeft_ = 0.0;
+      outputRight_ = 0.0;
+      return StereoFrame{0.0, 0.0};
+    }
+    Tick();
+    if (!IsFinite(left)) left = 0.0;
+    if (!IsFinite(right)) right = 0.0;
+    const double fbL = feedbackLeft_.Step(feedbackTarget_);
+    const double yL = chainLeft_.Process(left, stageIndex_, fbL);
+    outputLeft_ = Limit(yL * wetGain_ + left * dryGain_);
+    const double fbR = feedbackRight_.Step(feedbackTarget_);
+    const double yR = chainRight_.Process(right, stageIndex_, fbR);
+    outputRight_ = Limit(yR * wetGain_ + right * dryGain_);
+    return StereoFrame{outputLeft_, outputRight_};
+  }
+
+  double OutputLeft() const noexcept { return outputLeft_; }
+  double OutputRight() const noexcept { return outputRight_; }
+  // The right chain's clampedFrequency from the last update.
+  double SweepFrequency() const noexcept { return chainRight_.ClampedFrequency(); }
+  double SampleRate() const noexcept { return sampleRate_; }
+
+  // Read access for tests and diagnostics.
+  double SweepTable(int i) const noexcept { return sweepTable_[i]; }
+  double Phase() const noexcept { return phase_; }
+  // The sweep multiplier g of the last update.
+  double SweepMultiplier() const noexcept { return sweepMultiplier_; }
+  int UpdateCountdown() const noexcept { return updateCountdown_; }
+  int StageIndex() const noexcept { return stageIndex_; }
+  double ShapedFrequency() const noexcept { return shapedFrequency_; }
+  double BaseFrequencyLeft() const noexcept { return baseFrequencyLeft_; }
+  double BaseFrequencyRight() const noexcept { return baseFrequencyRight_; }
+  double QTarget() const noexcept { return qTarget_; }
+  double FeedbackTarget() const noexcept { return feedbackTarget_; }
+  double RateTarget() const noexcept { return rateTarget_; }
+  double DepthTarget() const noexcept { return depthTarget_; }
+  double WetGain() const noexcept { return wetGain_; }
+  double DryGain() const noexcept { return dryGain_; }
+  const AllpassChain& ChainLeft() const noexcept { return chainLeft_; }
+  const AllpassChain& ChainRight() const noexcept { return chainRight_; }
+
+  // The Spread mapping: Q for a Spread value in [0, 1].
+  static double SpreadToQ(double x) noexcept;
+  // limit(v) = fmin(1, fmax(-1, v)) with the C library's NaN rule (a NaN
+  // operand yields the other one), so NaN gives -1.
+  static double Limit(double v) noexcept { return v > 1.0 ? 1.0 : (v >= -1.0 ? v : -1.0); }
+
+ private:
+  static bool IsFinite(double v) noexcept { return v - v == 0.0; }
+  void Tick() noexcept {
+    if (updateCountdown_ > 0) {
+      --updateCountdown_;
+    } else {
+      UpdateModulation();
+    }
+  }
+  void UpdateModulation() noexcept;
+  void UpdateBaseFrequencies() noexcept;
+
+  double sweepTable_[kSweepSize];
+  double sampleRate_ = 44100.0;
+  double phase_ = 1.0;
+  double sweepMultiplier_ = 0.0;
+  AllpassChain chainLeft_;
+  AllpassChain chainRight_;
+  ParamSmoother rateSmoother_;
+  ParamSmoother depthSmoother_;
+  ParamSmoother shapedSmoother_;
+  ParamSmoother qLeft_;
+  ParamSmoother qRight_;
+  ParamSmoother frequencyLeft_;
+  ParamSmoother frequencyRight_;
+  ParamSmoother feedbackLeft_;
+  ParamSmoother feedbackRight_;
+  int updateReload_ = 7;
+  int updateCountdown_ = 0;
+  int stageIndex_ = 0;
+  double outputLeft_ = 0.0;
+  double outputRight_ = 0.0;
+  double dryGain_ = 0.0;
+  double wetGain_ = 0.0;
+  double shapedFrequency_ = 0.0;
+  double baseFrequencyRight_ = 0.0;
+  double baseFrequencyLeft_ = 0.0;
+  double qTarget_ = 0.0;
+  double feedbackTarget_ = -0.94;
+  double rateTarget_ = 0.3;
+  double depthTarget_ = 1.0;
+};
