@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Renders the same scenario through the Linux library and both Windows DLLs
+# (under wine) and fails when any sample differs by more than 1e-9.
+# Needs the linux, win64 and win32 presets built.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build/crossrender"
+mkdir -p "$out"
+"$root/build/linux/tools/crossrender/lumeta-crossrender" render "$root/build/linux/product/Lumeta.so" "$out/linux.raw"
+"$root/tools/wine-run.sh" wine64 "$root/build/win64/tools/crossrender/lumeta-crossrender.exe" render \
+  "$root/build/win64/product/Lumeta.dll" "$out/win64.raw"
+"$root/tools/wine-run.sh" wine "$root/build/win32/tools/crossrender/lumeta-crossrender.exe" render \
+  "$root/build/win32/product/Lumeta.dll" "$out/win32.raw"
+"$root/build/linux/tools/crossrender/lumeta-crossrender" compare 1e-9 "$out/linux.raw" "$out/win64.raw" "$out/win32.raw"
