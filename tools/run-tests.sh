@@ -83,7 +83,7 @@ for p in "${presets[@]}"; do
   rc=$?
   result=$(grep -E "tests passed|No tests were found" "$logs/$p-test.log" | tail -n 1)
   if [ "$rc" -ne 0 ]; then
-    grep -v -E "^ +[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed" "$logs/$p-test.log" | tail -n 80
+    grep -v -E "^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|^ *Start +[0-9]+: " "$logs/$p-test.log" | tail -n 80
     summary+=("$p: tests FAILED: ${result:-see build/logs/$p-test.log}")
     finish
     exit 1
