@@ -26,11 +26,15 @@ void AllpassChain::SetCoefficients(double f, double q, double g) noexcept {
     lastOutput_ = 0.0;
     for (AllpassSection& s : sections_) s = AllpassSection{};
   }
-  // fmin/fmax: a NaN product gives maxFrequency.
-  const double d = std::fmax(minFrequency_, std::fmin(maxFrequency_, f * g));
-  clampedFrequency_ = d;
-  const double omega = d * 24500.0 * radiansScale_;
-  const double alpha = std::sin(omega) / (2.0 * q);
-  coefA_ = (1.0 - alpha) / (1.0 + alpha);
-  coefB_ = 2.0 * std::cos(omega) / (1.0 + alpha);
+  const Coefficients c = Compute(f, q, g, minFrequency_, maxFrequency_, radiansScale_);
+  clampedFrequency_ = c.d;
+  coefA_ = c.a;
+  coefB_ = c.b;
+}
+
+AllpassChain::Coefficients AllpassChain::Compute(double f, double q, double g, double minFrequency,
+                                                 double maxFrequency, double radiansScale) noexcept {
+  const double d = ClampFrequency(f, g, minFrequency, maxFrequency);
+  const double omega = Omega(d, radiansScale);
+  return FromSinCos(d, std::sin(omega), std::cos(omega), q);
 }

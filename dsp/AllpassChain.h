@@ -49,6 +49,30 @@ class AllpassChain {
   // True when every section memory and lastOutput is finite.
   bool MemoryFinite() const noexcept;
 
+  // The arithmetic of SetCoefficients steps 1 to 5, shared with
+  // StereoAllpassChain: clamped frequency d and the two coefficients.
+  struct Coefficients {
+    double d, a, b;
+  };
+  static Coefficients Compute(double f, double q, double g, double minFrequency, double maxFrequency,
+                              double radiansScale) noexcept;
+  // The same in pieces (Compute is exactly their composition):
+  // step 1, d = fmax(min, fmin(max, f x g)) with the C library's NaN rule;
+  static double ClampFrequency(double f, double g, double minFrequency, double maxFrequency) noexcept {
+    // Written out: the limits are never NaN or zero, so the library calls'
+    // general cases cannot arise; a NaN product gives maxFrequency.
+    const double p = f * g;
+    const double upper = p < maxFrequency ? p : maxFrequency;
+    return upper > minFrequency ? upper : minFrequency;
+  }
+  // step 3, omega;
+  static double Omega(double d, double radiansScale) noexcept { return d * 24500.0 * radiansScale; }
+  // steps 4 and 5 from sin omega and cos omega.
+  static Coefficients FromSinCos(double d, double sinOmega, double cosOmega, double q) noexcept {
+    const double alpha = sinOmega / (2.0 * q);
+    return Coefficients{d, (1.0 - alpha) / (1.0 + alpha), 2.0 * cosOmega / (1.0 + alpha)};
+  }
+
   double SampleRate() const noexcept { return sampleRate_; }
   double MinFrequency() const noexcept { return minFrequency_; }
   double MaxFrequency() const noexcept { return maxFrequency_; }
@@ -61,7 +85,7 @@ class AllpassChain {
   const AllpassSection& Section(int k) const noexcept { return sections_[k]; }
 
  private:
-  friend class PhaserEngine;  // runs both chains of a frame side by side
+  friend class StereoAllpassChain;  // builds per-channel snapshots
 
   template <int N>
   double Run(double x, double feedback) noexcept {

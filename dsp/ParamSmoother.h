@@ -14,5 +14,7 @@ struct ParamSmoother {
     state = inputCoef * target + stateCoef * state;
     return state;
   }
+  // The state one step would give, without taking the step.
+  double Next(double target) const noexcept { return inputCoef * target + stateCoef * state; }
   double Value() const noexcept { return state; }
 };

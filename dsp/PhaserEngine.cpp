@@ -75,28 +75,43 @@ void PhaserEngine::Reset(double sampleRate) noexcept {
   if (std::isfinite(sampleRate) && sampleRate > 450.0) sampleRate_ = sampleRate;
   UpdateBaseFrequencies();
   phase_ = 0.0;
-  chainLeft_.Reset(sampleRate_);
-  chainRight_.Reset(sampleRate_);
+  chains_.Reset(sampleRate_);
   updateCountdown_ = 0;
   outputLeft_ = 0.0;
   outputRight_ = 0.0;
+  stagedPieces_ = 0;
   UpdateModulation();
 }
 
 void PhaserEngine::SetFrequency(double x) noexcept {
   shapedFrequency_ = std::pow(Clamp01(x), 1.06);
   UpdateBaseFrequencies();
+  stagedPieces_ = 0;
 }
 
-void PhaserEngine::SetSpread(double x) noexcept { qTarget_ = SpreadToQ(Clamp01(x)); }
+void PhaserEngine::SetSpread(double x) noexcept {
+  qTarget_ = SpreadToQ(Clamp01(x));
+  stagedPieces_ = 0;
+}
 
 void PhaserEngine::SetFeedback(double amount) noexcept {
   if (std::isfinite(amount)) feedbackTarget_ = amount;
 }
 
-void PhaserEngine::SetRate(double x) noexcept { rateTarget_ = Clamp01(x); }
+void PhaserEngine::SetRate(double x) noexcept {
+  rateTarget_ = Clamp01(x);
+  stagedPieces_ = 0;
+}
 
-void PhaserEngine::SetDepth(double x) noexcept { depthTarget_ = Clamp01(x); }
+void PhaserEngine::SetDepth(double x) noexcept {
+  depthTarget_ = Clamp01(x);
+  stagedPieces_ = 0;
+}
+
+void PhaserEngine::RestartSweep() noexcept {
+  phase_ = 0.0;
+  stagedPieces_ = 0;
+}
 
 void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
   if (!std::isfinite(wet) || !std::isfinite(dry)) return;
@@ -104,21 +119,63 @@ void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
   dryGain_ = dry;
 }
 
-void PhaserEngine::UpdateModulation() noexcept {
+// UpdateModulation steps 2 to 8, computed in pieces without storing
+// anything but staged_ (step 1, the countdown reload, and the stores are in
+// CommitUpdate).
+void PhaserEngine::ComputePiece() noexcept {
+  StagedUpdate& u = staged_;
+  switch (stagedPieces_) {
+    case 0: {
+      u.rate = rateSmoother_.Next(rateTarget_);
+      u.depth = depthSmoother_.Next(depthTarget_);
+      u.shaped = shapedSmoother_.Next(shapedFrequency_);
+      const double rateValue = kRateTable[TableIndex(u.rate * 127.0, kRateSize - 1)];
+      const double span = (1.0 - u.shaped) * u.depth * 1359.0;
+      double phase = phase_ + 900.0 / sampleRate_ * rateValue;
+      if (phase >= 1.0) phase -= 2.0;
+      u.phase = phase;
+      u.g = sweepTable_[TableIndex(std::fabs(phase) * span, kSweepSize - 1)];
+      const double minF = chains_.MinFrequency();
+      const double maxF = chains_.MaxFrequency();
+      const double scale = chains_.RadiansScale();
+      u.qLeft = qLeft_.Next(qTarget_);
+      u.frequencyLeft = frequencyLeft_.Next(baseFrequencyLeft_);
+      u.left.d = AllpassChain::ClampFrequency(u.frequencyLeft, u.g, minF, maxF);
+      u.omegaLeft = AllpassChain::Omega(u.left.d, scale);
+      u.qRight = qRight_.Next(qTarget_);
+      u.frequencyRight = frequencyRight_.Next(baseFrequencyRight_);
+      u.right.d = AllpassChain::ClampFrequency(u.frequencyRight, u.g, minF, maxF);
+      u.omegaRight = AllpassChain::Omega(u.right.d, scale);
+      break;
+    }
+    case 1:
+      u.sinLeft = std::sin(u.omegaLeft);
+      u.cosLeft = std::cos(u.omegaLeft);
+      break;
+    case 2:
+      u.sinRight = std::sin(u.omegaRight);
+      u.cosRight = std::cos(u.omegaRight);
+      break;
+    default:
+      u.left = AllpassChain::FromSinCos(u.left.d, u.sinLeft, u.cosLeft, u.qLeft);
+      u.right = AllpassChain::FromSinCos(u.right.d, u.sinRight, u.cosRight, u.qRight);
+      break;
+  }
+  ++stagedPieces_;
+}
+
+void PhaserEngine::CommitUpdate() noexcept {
+  const StagedUpdate& u = staged_;
   updateCountdown_ = updateReload_;
-  const double rate = rateSmoother_.Step(rateTarget_);
-  const double depth = depthSmoother_.Step(depthTarget_);
-  const double shaped = shapedSmoother_.Step(shapedFrequency_);
-  const double rateValue = kRateTable[TableIndex(rate * 127.0, kRateSize - 1)];
-  const double span = (1.0 - shaped) * depth * 1359.0;
-  phase_ = phase_ + 900.0 / sampleRate_ * rateValue;
-  if (phase_ >= 1.0) phase_ -= 2.0;
-  const double g = sweepTable_[TableIndex(std::fabs(phase_) * span, kSweepSize - 1)];
-  sweepMultiplier_ = g;
-  const double qL = qLeft_.Step(qTarget_);
-  const double fL = frequencyLeft_.Step(baseFrequencyLeft_);
-  chainLeft_.SetCoefficients(fL, qL, g);
-  const double qR = qRight_.Step(qTarget_);
-  const double fR = frequencyRight_.Step(baseFrequencyRight_);
-  chainRight_.SetCoefficients(fR, qR, g);
+  rateSmoother_.state = u.rate;
+  depthSmoother_.state = u.depth;
+  shapedSmoother_.state = u.shaped;
+  phase_ = u.phase;
+  sweepMultiplier_ = u.g;
+  qLeft_.state = u.qLeft;
+  frequencyLeft_.state = u.frequencyLeft;
+  qRight_.state = u.qRight;
+  frequencyRight_.state = u.frequencyRight;
+  chains_.StoreCoefficients(u.left, u.right);
+  stagedPieces_ = 0;
 }

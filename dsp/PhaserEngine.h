@@ -2,6 +2,7 @@
 
 #include "dsp/AllpassChain.h"
 #include "dsp/ParamSmoother.h"
+#include "dsp/StereoAllpassChain.h"
 
 // Outputs of one stereo frame.
 struct StereoFrame {
@@ -13,6 +14,17 @@ struct StereoFrame {
 // sweeps exponentially under one triangle modulator, an equal-power wet/dry
 // mix and a limit to +-1. Coefficients and modulation are recomputed every
 // eighth frame. No allocation, no locking, no error path.
+//
+// Speed: both chains run in one SSE2 register (StereoAllpassChain, bit-
+// identical to two scalar chains), and the next coefficient update is
+// computed ahead in four pieces, one at the end of each of the frames that
+// follow an update, where each overlaps with the latency-bound recursion.
+// The inputs of an update (smoother states, targets, phase, sample rate)
+// change only at updates and through setters; a setter that changes one
+// discards the pieces computed so far, and whatever is missing is computed
+// at the update itself. The results are therefore exactly those of running
+// UpdateModulation at its specified place; only the mend's check of the
+// chain memories must see the memories of that moment, and runs there.
 class PhaserEngine {
  public:
   static constexpr int kSweepSize = 1360;
@@ -42,7 +54,7 @@ class PhaserEngine {
   void SetMixGains(double wet, double dry) noexcept;
   // 0..5; any other value runs six sections. Takes effect at the next frame.
   void SetStageIndex(int index) noexcept { stageIndex_ = index; }
-  void RestartSweep() noexcept { phase_ = 0.0; }
+  void RestartSweep() noexcept;
 
   // One stereo frame. A non-finite input sample is taken as 0 by its chain
   // and by the dry part (a mend, issue 3); a frame is silent only when both
@@ -52,24 +64,25 @@ class PhaserEngine {
       Tick();
       outputLeft_ = 0.0;
       outputRight_ = 0.0;
+      PrepareUpdate();
       return StereoFrame{0.0, 0.0};
     }
     Tick();
     if (!IsFinite(left)) left = 0.0;
     if (!IsFinite(right)) right = 0.0;
     const double fbL = feedbackLeft_.Step(feedbackTarget_);
-    const double yL = chainLeft_.Process(left, stageIndex_, fbL);
-    outputLeft_ = Limit(yL * wetGain_ + left * dryGain_);
     const double fbR = feedbackRight_.Step(feedbackTarget_);
-    const double yR = chainRight_.Process(right, stageIndex_, fbR);
-    outputRight_ = Limit(yR * wetGain_ + right * dryGain_);
+    const StereoSample y = chains_.Process(left, right, stageIndex_, fbL, fbR);
+    outputLeft_ = Limit(y.left * wetGain_ + left * dryGain_);
+    outputRight_ = Limit(y.right * wetGain_ + right * dryGain_);
+    PrepareUpdate();
     return StereoFrame{outputLeft_, outputRight_};
   }
 
   double OutputLeft() const noexcept { return outputLeft_; }
   double OutputRight() const noexcept { return outputRight_; }
   // The right chain's clampedFrequency from the last update.
-  double SweepFrequency() const noexcept { return chainRight_.ClampedFrequency(); }
+  double SweepFrequency() const noexcept { return chains_.ClampedFrequency(StereoAllpassChain::kRight); }
   double SampleRate() const noexcept { return sampleRate_; }
 
   // Read access for tests and diagnostics.
@@ -88,8 +101,9 @@ class PhaserEngine {
   double DepthTarget() const noexcept { return depthTarget_; }
   double WetGain() const noexcept { return wetGain_; }
   double DryGain() const noexcept { return dryGain_; }
-  const AllpassChain& ChainLeft() const noexcept { return chainLeft_; }
-  const AllpassChain& ChainRight() const noexcept { return chainRight_; }
+  // Snapshots of the two chains.
+  AllpassChain ChainLeft() const noexcept { return chains_.Channel(StereoAllpassChain::kLeft); }
+  AllpassChain ChainRight() const noexcept { return chains_.Channel(StereoAllpassChain::kRight); }
 
   // The Spread mapping: Q for a Spread value in [0, 1].
   static double SpreadToQ(double x) noexcept;
@@ -99,6 +113,24 @@ class PhaserEngine {
 
  private:
   static bool IsFinite(double v) noexcept { return v - v == 0.0; }
+  // One piece of the next update per frame.
+  void PrepareUpdate() noexcept {
+    if (stagedPieces_ < kPieces) ComputePiece();
+  }
+
+  // Everything UpdateModulation computes, before it is stored.
+  static constexpr int kPieces = 4;
+  struct StagedUpdate {
+    double rate, depth, shaped, qLeft, frequencyLeft, qRight, frequencyRight;
+    double phase, g;
+    double omegaLeft, omegaRight;
+    double sinLeft, cosLeft, sinRight, cosRight;
+    AllpassChain::Coefficients left, right;
+  };
+  void UpdateModulation() noexcept {
+    while (stagedPieces_ < kPieces) ComputePiece();
+    CommitUpdate();
+  }
   void Tick() noexcept {
     if (updateCountdown_ > 0) {
       --updateCountdown_;
@@ -106,15 +138,15 @@ class PhaserEngine {
       UpdateModulation();
     }
   }
-  void UpdateModulation() noexcept;
+  void ComputePiece() noexcept;
+  void CommitUpdate() noexcept;
   void UpdateBaseFrequencies() noexcept;
 
   double sweepTable_[kSweepSize];
   double sampleRate_ = 44100.0;
   double phase_ = 1.0;
   double sweepMultiplier_ = 0.0;
-  AllpassChain chainLeft_;
-  AllpassChain chainRight_;
+  StereoAllpassChain chains_;  // chainLeft and chainRight
   ParamSmoother rateSmoother_;
   ParamSmoother depthSmoother_;
   ParamSmoother shapedSmoother_;
@@ -138,4 +170,6 @@ class PhaserEngine {
   double feedbackTarget_ = -0.94;
   double rateTarget_ = 0.3;
   double depthTarget_ = 1.0;
+  int stagedPieces_ = 0;  // pieces of staged_ valid for the next update
+  StagedUpdate staged_ = {};
 };
