@@ -1,0 +1,205 @@
+#include "platform/win/IEditorWin.h"
+
+#include "editor/EditorKey.h"
+#include "editor/PngResource.h"
+#include "platform/kit/KitSysBitmap.h"
+#include "platform/sys/ResourceLookup.h"
+
+#include <windows.h>
+
+namespace {
+
+const char kClassName[] = "IEffectWndClass";
+const char kWindowTitle[] = "IEffect";
+constexpr UINT_PTR kTimerId = 2;
+
+// Process-wide; touched only on the host's UI thread while windows are
+// opened and closed.
+int gClassUseCount = 0;
+double gTimerRate = 25.0;
+
+IMouseState MouseState(WPARAM keys) noexcept {
+  IMouseState state;
+  state.left = (keys & MK_LBUTTON) ? 1 : 0;
+  state.right = (keys & MK_RBUTTON) ? 1 : 0;
+  state.shift = (keys & MK_SHIFT) ? 1 : 0;
+  state.control = (keys & MK_CONTROL) ? 1 : 0;
+  state.alt = (GetKeyState(VK_MENU) & 0x8000) ? 1 : 0;
+  return state;
+}
+
+int LowWordX(LPARAM position) noexcept { return static_cast<short>(LOWORD(position)); }
+int HighWordY(LPARAM position) noexcept { return static_cast<short>(HIWORD(position)); }
+
+void PassKeyToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  HWND root = GetAncestor(window, GA_ROOT);
+  if (root && root != window) SendMessageA(root, message, wParam, lParam);
+}
+
+LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    double rate = gTimerRate > 0.0 ? gTimerRate : 25.0;
+    SetTimer(window, kTimerId, static_cast<UINT>(1000.0 / rate), nullptr);
+    SetFocus(window);
+    return 0;
+  }
+  IEditorWin* editor = reinterpret_cast<IEditorWin*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!editor || window != static_cast<HWND>(editor->WindowHandle())) {
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      return 0;
+    case WM_PAINT: {
+      RECT r;
+      if (GetUpdateRect(window, &r, FALSE)) {
+        editor->DrawArea(IRectangle{r.left, r.top, r.right, r.bottom});
+        // Drawing presents (and so validates) only when there are
+        // controls; an area left invalid would bring WM_PAINT back at once.
+        ValidateRect(window, &r);
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      editor->CloseEditorWindow();
+      return 0;
+    case WM_KEYDOWN: {
+      int key = EditorKeyFromVirtualKey(static_cast<int>(wParam));
+      if (key != KeyNone) {
+        POINT p = {0, 0};
+        GetCursorPos(&p);
+        ScreenToClient(window, &p);
+        if (editor->KeyPressed(p.x, p.y, key)) return 0;
+      }
+      PassKeyToHost(window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
+    }
+    case WM_KEYUP:
+      PassKeyToHost(window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_TIMER:
+      if (wParam == kTimerId) {
+        IRectangle area;
+        if (editor->CollectDirtyArea(area)) {
+          RECT r = {area.left, area.top, area.right, area.bottom};
+          InvalidateRect(window, &r, FALSE);
+          UpdateWindow(window);
+        }
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      if ((wParam & (MK_LBUTTON | MK_RBUTTON)) && GetCapture() == window) {
+        editor->PointerDrag(LowWordX(lParam), HighWordY(lParam), MouseState(wParam));
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      SetFocus(window);
+      SetCapture(window);
+      editor->PointerDown(LowWordX(lParam), HighWordY(lParam), MouseState(wParam));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      ReleaseCapture();
+      editor->PointerUp(LowWordX(lParam), HighWordY(lParam), MouseState(wParam));
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      editor->PointerDoubleClick(LowWordX(lParam), HighWordY(lParam), MouseState(wParam));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      // One notch is 120; C++ division truncates toward zero as wanted.
+      int steps = static_cast<short>(HIWORD(wParam)) / 120;
+      RECT r = {0, 0, 0, 0};
+      GetWindowRect(window, &r);
+      editor->PointerWheel(LowWordX(lParam) - r.left, HighWordY(lParam) - r.top, MouseState(LOWORD(wParam)), steps);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+bool RegisterEditorClass(HINSTANCE instance) noexcept {
+  WNDCLASSA windowClass;
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = EditorWindowProc;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = 0;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = nullptr;
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = nullptr;
+  windowClass.lpszMenuName = nullptr;
+  windowClass.lpszClassName = kClassName;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+}  // namespace
+
+IEditorWin::IEditorWin(IEffectBase* plugin, int width, int height, int frameRate) noexcept
+    : IEditor(plugin, width, height, frameRate) {}
+
+IEditorWin::~IEditorWin() { CloseEditorWindow(); }
+
+int IEditorWin::ClassUseCount() noexcept { return gClassUseCount; }
+
+bool IEditorWin::PresentArea(const IRectangle& area) noexcept {
+  HWND window = static_cast<HWND>(WindowHandle());
+  if (!window) return true;
+  PAINTSTRUCT paint;
+  HDC screen = BeginPaint(window, &paint);
+  KitSysBitmap* surface = Surface();
+  if (screen && surface && surface->DeviceContext()) {
+    BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top,
+           static_cast<HDC>(surface->DeviceContext()), area.left, area.top, SRCCOPY);
+  }
+  EndPaint(window, &paint);
+  return true;
+}
+
+void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
+  int x = 0, y = 0;
+  int width = Width(), height = Height();
+  parent_ = parentWindow;
+  HWND parent = static_cast<HWND>(parentWindow);
+  if (window_) {
+    RECT parentRect = {0, 0, 0, 0};
+    RECT windowRect = {0, 0, 0, 0};
+    GetWindowRect(parent, &parentRect);
+    GetWindowRect(static_cast<HWND>(window_), &windowRect);
+    CloseEditorWindow();
+    width = windowRect.right - windowRect.left;
+    height = windowRect.bottom - windowRect.top;
+    x = windowRect.left - parentRect.left;
+    y = windowRect.top - parentRect.top;
+  }
+  HINSTANCE instance = static_cast<HINSTANCE>(instance_);
+  if (gClassUseCount++ == 0) RegisterEditorClass(instance);
+  gTimerRate = FrameRate();
+  HWND window = CreateWindowExA(0, kClassName, kWindowTitle, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                                nullptr, instance, this);
+  if (!window) {
+    if (--gClassUseCount == 0) UnregisterClassA(kClassName, instance);
+    return nullptr;
+  }
+  window_ = window;
+  MarkAllDirty();
+  return window_;
+}
+
+void IEditorWin::CloseEditorWindow() noexcept {
+  if (!window_) return;
+  // Cleared first, so the messages of the destruction get default handling.
+  HWND window = static_cast<HWND>(window_);
+  window_ = nullptr;
+  DestroyWindow(window);
+  if (--gClassUseCount == 0) UnregisterClassA(kClassName, static_cast<HINSTANCE>(instance_));
+}
+
+KitMemBitmap* IEditorWin::LoadPictureResource(int resourceId, const char* fileName) noexcept {
+  return LoadPngResource(&FindResourceBytes, instance_, resourceId, fileName);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class IEditor;
+class IEffectBase;
+
+// Editor control indices the product keeps for its display-only controls,
+// stored as doubles and truncated when used; ringControls[k] is the ring
+// for k sections (index 0 unused). -1 where no panel was built.
+struct PanelIndices {
+  double ringControls[7];
+  double freqMaskControl;
+  double depthMaskControl;
+  double lfoMaskControl;
+};
+
+// Builds the product's 424 x 104 panel of eighteen controls on the editor
+// window of this system (the headless substitute where there is none),
+// loading the pictures from moduleHandle, and fills indices. Null, with
+// indices at -1, when memory runs out; a picture that cannot be loaded
+// only leaves its control empty.
+IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices& indices) noexcept;  // construction
