@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 class KitMemBitmap;
 
 // A picture seen as frames of equal width stacked from top to bottom. A
@@ -20,6 +22,6 @@ struct IBitmapStrip {
   // at row 0.
   int FrameTop(int frame) const noexcept {
     if (frameCount < 2 || frame < 2) return 0;
-    return static_cast<int>(static_cast<double>(height) * (frame - 1) / frameCount + 0.5);
+    return static_cast<int>(std::floor(static_cast<double>(height) * (frame - 1) / frameCount + 0.5));
   }
 };

@@ -1,5 +1,6 @@
 #include "platform/kit/KitBlit.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -86,7 +87,7 @@ bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int des
   if (!(weight > 0.0f)) return true;
   Span span;
   if (!ClipSpan(*destination, *source, destX, destY, sourceRect, &span)) return true;
-  std::uint32_t weight256 = weight >= 1.0f ? 256u : static_cast<std::uint32_t>(weight * 256.0f + 0.5f);
+  std::uint32_t weight256 = weight >= 1.0f ? 256u : static_cast<std::uint32_t>(std::lround(weight * 256.0f));
   for (int y = 0; y < span.height; ++y) {
     std::uint32_t* d = destination->Row(span.destY + y) + span.destX;
     const std::uint32_t* s = source->Row(span.sourceY + y) + span.sourceX;

@@ -20,6 +20,8 @@ class KitSysBitmap : public KitBitmap {
   KitSysBitmap() noexcept = default;
 
   void* deviceContext_ = nullptr;
+#ifdef _WIN32
   void* dibSection_ = nullptr;
   void* previousObject_ = nullptr;
+#endif
 };
