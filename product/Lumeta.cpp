@@ -1,6 +1,9 @@
 #include "product/Lumeta.h"
 
+#include "editor/IEditor.h"
+#include "platform/sys/ModuleHandle.h"
 #include "product/FactoryPrograms.h"
+#include "product/LumetaPanel.h"
 
 #include <cmath>
 
@@ -30,6 +33,15 @@ Lumeta::Lumeta(audioMasterCallback hostCallback) noexcept
     } else {
       Param(i)->DefineContinuous(names[i], defaults[i], 0.0, 1.0, 0.01, "", 1.0);
     }
+  }
+  PanelIndices indices;
+  IEditor* editor = BuildLumetaPanel(this, GetModuleHandleValue(), indices);
+  if (editor) {
+    for (int k = 1; k <= 6; ++k) ringControls_[k - 1] = indices.ringControls[k];
+    freqMaskControl_ = indices.freqMaskControl;
+    depthMaskControl_ = indices.depthMaskControl;
+    lfoMaskControl_ = indices.lfoMaskControl;
+    AttachEditor(editor);
   }
   AddFactoryPrograms(*this);
 }
@@ -61,9 +73,12 @@ void Lumeta::ParamChanged(int index) noexcept {
       break;
     }
     case kStages: {
-      // A host's value below the range can reach here; the engine treats
-      // any index outside 0..5 as all six sections.
-      int s = static_cast<int>(v);
+      // A host's normalised value below 0 can bring a value far below the
+      // range. The engine runs all six sections for any index outside
+      // 0..5, so pinning to -1..6 before the truncation keeps that answer
+      // and keeps the conversion defined.
+      double pinned = v < -1.0 ? -1.0 : (v > 6.0 ? 6.0 : v);
+      int s = static_cast<int>(pinned);
       stageIndex_ = s;
       engine_.SetStageIndex(s);
       engine_.RestartSweep();

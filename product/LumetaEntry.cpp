@@ -2,6 +2,7 @@
 
 #include "platform/sys/ModuleHandle.h"
 #include "product/Lumeta.h"
+#include "resources/EmbeddedResources.h"
 #include "vst/VstEntry.h"
 
 #include <new>
@@ -23,6 +24,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
 }
 #define LUMETA_EXPORT
 #else
+// Where there is no module-load notification carrying a handle, the
+// library's "module" is the table of pictures linked into it.
+__attribute__((constructor)) static void StoreModuleHandle() { SetModuleHandle(EmbeddedResourceModule()); }
 #define LUMETA_EXPORT __attribute__((visibility("default")))
 #endif
 

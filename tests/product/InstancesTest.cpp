@@ -15,6 +15,7 @@ namespace {
 
 IEffectVST* MakeLumeta(audioMasterCallback callback) noexcept { return new (std::nothrow) Lumeta(callback); }
 
+#ifndef _WIN32
 // Renders a fixed signal through a fresh instance with one program and
 // answers the output, so that instances can be compared.
 std::vector<double> RenderProgram(int program, int frames) {
@@ -38,6 +39,7 @@ std::vector<double> RenderProgram(int program, int frames) {
   outL.insert(outL.end(), outR.begin(), outR.end());
   return outL;
 }
+#endif
 
 TEST(Instances, TwoEntryCallsGiveIndependentRecords) {
   AEffect* a = CreateEffectInstance(&MakeLumeta, nullptr);
