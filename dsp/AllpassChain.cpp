@@ -19,7 +19,7 @@ bool AllpassChain::MemoryFinite() const noexcept {
 }
 
 void AllpassChain::SetCoefficients(double f, double q, double g) noexcept {
-  // Mend (issue 3): a memory that has turned non-finite (a huge finite input
+  // A memory that has turned non-finite (a huge finite input
   // can overflow) would otherwise stay so for good; clear it here, at the
   // next coefficient update. Finite memories are never touched.
   if (!MemoryFinite()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The filter path of one channel (Part 1.2): up to six second-order all-pass
+// The filter path of one channel: up to six second-order all-pass
 // sections sharing one set of coefficients, with feedback from the final
 // output back to the input. No allocation, no framework or platform code.
 
@@ -18,8 +18,8 @@ class AllpassChain {
   // 1.8 pi / 44100. Reset keeps this value at every sample rate, so that
   // omega = d x 24500 x radiansScale = pi d always: d stays a fraction of
   // half the current sample rate, as the Freq mapping and the frequency
-  // indicator assume (the first reading of Part 1.2, Left to the
-  // implementer, chosen by issue 3).
+  // indicator assume (so a note at a given Freq keeps its pitch at
+  // every sample rate).
   static constexpr double kRadiansScale = 5.654866776461628 / 44100.0;
 
   AllpassChain() noexcept = default;

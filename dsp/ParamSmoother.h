@@ -1,6 +1,6 @@
 #pragma once
 
-// One-pole low-pass on a control value (Part 1.1). Three doubles: the state
+// One-pole low-pass on a control value. Three doubles: the state
 // coefficient 0.99, the input coefficient written as 1 - 0.99 (exactly
 // 0.010000000000000009) and the state, which starts at 0. A smoother moves
 // only when it is stepped.

@@ -10,7 +10,7 @@ struct StereoFrame {
   double right;
 };
 
-// The stereo phaser (Part 1.1): two all-pass chains whose centre frequency
+// The stereo phaser: two all-pass chains whose centre frequency
 // sweeps exponentially under one triangle modulator, an equal-power wet/dry
 // mix and a limit to +-1. Coefficients and modulation are recomputed every
 // eighth frame. No allocation, no locking, no error path.
@@ -23,7 +23,7 @@ struct StereoFrame {
 // change only at updates and through setters; a setter that changes one
 // discards the pieces computed so far, and whatever is missing is computed
 // at the update itself. The results are therefore exactly those of running
-// UpdateModulation at its specified place; only the mend's check of the
+// UpdateModulation at its own place; only the mend's check of the
 // chain memories must see the memories of that moment, and runs there.
 class PhaserEngine {
  public:
@@ -57,7 +57,7 @@ class PhaserEngine {
   void RestartSweep() noexcept;
 
   // One stereo frame. A non-finite input sample is taken as 0 by its chain
-  // and by the dry part (a mend, issue 3); a frame is silent only when both
+  // and by the dry part; a frame is silent only when both
   // inputs are exactly 0.
   StereoFrame ProcessFrame(double left, double right) noexcept {
     if (left == 0.0 && right == 0.0) {

@@ -49,7 +49,7 @@ void StereoAllpassChain::ClearChannel(int channel) noexcept {
 
 void StereoAllpassChain::StoreCoefficients(const AllpassChain::Coefficients& left,
                                            const AllpassChain::Coefficients& right) noexcept {
-  // Mend (issue 3), as in AllpassChain::SetCoefficients.
+  // Non-finite memories are cleared here, as in AllpassChain::SetCoefficients.
   const int bad = NonFiniteChannels();
   if (bad & 1) ClearChannel(kLeft);
   if (bad & 2) ClearChannel(kRight);

@@ -2,7 +2,7 @@
 
 #include "dsp/AllpassChain.h"
 
-// Two AllpassChains (Part 1.2), left and right, kept side by side so that one
+// Two AllpassChains, left and right, kept side by side so that one
 // SSE2 register carries both channels through each step. Every operation is
 // the scalar chain's, lane by lane and in the same order (no fused or
 // reordered arithmetic), so each result is bit-identical to two separate

@@ -1,6 +1,6 @@
 // Nanoseconds per stereo frame of PhaserEngine::ProcessFrame at 1, 3 and 6
-// sections, beside the floor the arithmetic allows: the bare recursion of
-// Part 1.2 for six sections (feedback path included) on both channels, with
+// sections, beside the floor the arithmetic allows: the bare all-pass
+// recursion for six sections (feedback path included) on both channels, with
 // fixed coefficients, no modulation and every value in a register. Also 6
 // sections on very quiet input (noise at about -300 dBFS) and, to show what
 // denormal numbers cost, on input in the denormal range. A table with the

@@ -167,7 +167,7 @@ TEST(AllpassChain, FeedbackZeroIgnoresLastOutput) {
   EXPECT_EQ(a.Section(0).x1, x);
 }
 
-// The chain against a straightforward transcription of Part 1.2 over a long
+// The chain against a straightforward transcription of its difference equation over a long
 // random run with changing coefficients, stage counts and feedback.
 TEST(AllpassChain, MatchesTheDifferenceEquationBitForBit) {
   struct Mem {

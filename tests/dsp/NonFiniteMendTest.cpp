@@ -1,7 +1,7 @@
-// The mend of issue 3: a non-finite input sample is taken as 0 by its chain
+// Non-finite input never sticks: a non-finite input sample is taken as 0 by its chain
 // and by the dry part; a chain memory that turns non-finite is cleared at
 // the next coefficient update. Finite input is unaffected (see also
-// PhaserModelTest, which runs the specified arithmetic bit for bit).
+// PhaserModelTest, which runs the designed arithmetic bit for bit).
 #include "dsp/PhaserEngine.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST(PhaserNonFinite, AnOverflowedChainIsClearedAtTheNextUpdate) {
 }
 
 TEST(PhaserNonFinite, WithoutTheMendOneNaNWouldStick) {
-  // Documents the fault: the specified arithmetic with a NaN in a memory
+  // Documents the fault: the designed arithmetic with a NaN in a memory
   // gives NaN forever, which the limiter turns into -1. The engine's chain
   // shows it between updates, before the mend clears it.
   AllpassChain chain;

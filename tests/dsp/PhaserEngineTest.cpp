@@ -1,4 +1,4 @@
-// Behaviour of PhaserEngine named in Part 1.1 (edge cases worth testing).
+// Behaviour of PhaserEngine at its edges.
 #include "dsp/PhaserEngine.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST(PhaserEngine, ConstructionValues) {
   EXPECT_EQ(e.ChainRight().CoefB(), expected.CoefB());
 }
 
-TEST(PhaserEngine, TablesAreBuiltAsSpecified) {
+TEST(PhaserEngine, TablesAreBuiltAsDesigned) {
   PhaserEngine e;
   double x = 1.0;
   for (int i = 0; i < PhaserEngine::kSweepSize; ++i) {

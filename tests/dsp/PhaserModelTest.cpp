@@ -1,5 +1,5 @@
-// An independent, straightforward model of Parts 1.1 and 1.2, written from
-// the text of the specification, compared bit for bit against PhaserEngine
+// An independent, straightforward model of the engine and its chains,
+// written from the design's arithmetic alone, compared bit for bit against PhaserEngine
 // over long runs with parameter changes, silences, resets and rate changes.
 // The model has none of the engine's guards and mends: it is fed only
 // finite, sane values, for which the engine must give exactly these results.
@@ -26,7 +26,7 @@ struct ModelChain {
 
   void Reset(double rate) {
     sampleRate = rate;
-    radians = 5.654866776461628 / 44100;  // omega = pi d at every rate (issue 3)
+    radians = 5.654866776461628 / 44100;  // omega = pi d at every rate
     A = B = last = 0;
     for (int k = 0; k < 6; ++k) x1[k] = x2[k] = y1[k] = y2[k] = 0;
   }
