@@ -95,28 +95,29 @@ void IEffectBase::ParamChanged(int) noexcept { LockHold hold(lock_); }
 
 void IEffectBase::ActivationChanged(bool) noexcept { LockHold hold(lock_); }
 
-void IEffectBase::ProcessSamples(double** inputs, double** outputs, int frames) noexcept {
+namespace {
+// Output i copies input i where both exist; every other output is silent.
+template <typename Sample>
+void PassThrough(Sample** inputs, Sample** outputs, int inputCount, int outputCount, int frames) {
   if (frames < 1 || !outputs) return;
-  for (int i = 0; i < OutputCount(); ++i) {
+  std::size_t bytes = static_cast<std::size_t>(frames) * sizeof(Sample);
+  for (int i = 0; i < outputCount; ++i) {
     if (!outputs[i]) continue;
-    if (inputs && i < InputCount() && inputs[i]) {
-      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], static_cast<std::size_t>(frames) * sizeof(double));
+    if (inputs && i < inputCount && inputs[i]) {
+      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], bytes);
     } else {
-      std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(double));
+      std::memset(outputs[i], 0, bytes);
     }
   }
 }
+}  // namespace
+
+void IEffectBase::ProcessSamples(double** inputs, double** outputs, int frames) noexcept {
+  PassThrough(inputs, outputs, InputCount(), OutputCount(), frames);
+}
 
 void IEffectBase::ProcessSamplesSingle(float** inputs, float** outputs, int frames) noexcept {
-  if (frames < 1 || !outputs) return;
-  for (int i = 0; i < OutputCount(); ++i) {
-    if (!outputs[i]) continue;
-    if (inputs && i < InputCount() && inputs[i]) {
-      if (inputs[i] != outputs[i]) std::memmove(outputs[i], inputs[i], static_cast<std::size_t>(frames) * sizeof(float));
-    } else {
-      std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(float));
-    }
-  }
+  PassThrough(inputs, outputs, InputCount(), OutputCount(), frames);
 }
 
 void IEffectBase::MidiMessageReceived(const MidiMessage& message) noexcept { SendMidiToHost(message); }

@@ -24,6 +24,12 @@ IEffectVST* Instance(AEffect* effect) noexcept {
   return effect ? static_cast<IEffectVST*>(effect->object) : nullptr;
 }
 
+// Points each piece entry at the host block moved forward by offset frames.
+template <typename Sample>
+void OffsetBlocks(Sample** host, Sample** piece, int count, int offset) noexcept {
+  for (int i = 0; i < count; ++i) piece[i] = (host && host[i]) ? host[i] + offset : nullptr;
+}
+
 template <typename T>
 T** AllocatePointers(int count) noexcept {
   return count > 0 ? static_cast<T**>(std::calloc(static_cast<std::size_t>(count), sizeof(T*))) : nullptr;
@@ -182,12 +188,8 @@ void IEffectVST::RenderSinglePrecision(float** inputs, float** outputs, int fram
     // rendered in block-sized pieces so nothing runs past the scratch
     // buffers and no audio is lost.
     int n = frames - done < block ? frames - done : block;
-    for (int i = 0; i < InputCount(); ++i) {
-      pieceFloatInputs_[i] = (inputs && inputs[i]) ? inputs[i] + done : nullptr;
-    }
-    for (int i = 0; i < OutputCount(); ++i) {
-      pieceFloatOutputs_[i] = (outputs && outputs[i]) ? outputs[i] + done : nullptr;
-    }
+    OffsetBlocks(inputs, pieceFloatInputs_, InputCount(), done);
+    OffsetBlocks(outputs, pieceFloatOutputs_, OutputCount(), done);
     PrepareSingleInputs(pieceFloatInputs_, pieceFloatOutputs_, n);
     RenderSingle(n, accumulate);
     done += n;
@@ -216,12 +218,8 @@ void IEffectVST::RenderDoublePrecision(double** inputs, double** outputs, int fr
   int done = 0;
   do {
     int n = frames - done < piece ? frames - done : piece;
-    for (int i = 0; i < InputCount(); ++i) {
-      pieceDoubleInputs_[i] = (inputs && inputs[i]) ? inputs[i] + done : nullptr;
-    }
-    for (int i = 0; i < OutputCount(); ++i) {
-      pieceDoubleOutputs_[i] = (outputs && outputs[i]) ? outputs[i] + done : nullptr;
-    }
+    OffsetBlocks(inputs, pieceDoubleInputs_, InputCount(), done);
+    OffsetBlocks(outputs, pieceDoubleOutputs_, OutputCount(), done);
     PrepareDoubleBuffers(pieceDoubleInputs_, pieceDoubleOutputs_);
     ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, n);
     done += n;
