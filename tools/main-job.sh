@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: set up the machine, build the plug-in for Linux and both
 # Windows targets, load each library through its entry point and print
-# what a host sees, then render the demo once the renderer is there.
+# what a host sees, then render the demo through the Linux library.
 #
 #   bash tools/main-job.sh
 set -uo pipefail
@@ -14,12 +14,9 @@ logs=$repo/build/logs
 bash tools/setup.sh || exit 1
 mkdir -p "$logs"
 
-have_render=0
-[ -f tools/render/CMakeLists.txt ] && have_render=1
-
 for p in linux win64 win32; do
   targets=(Lumeta lumeta-testhost)
-  if [ "$p" = linux ] && [ "$have_render" -eq 1 ]; then targets+=(lumeta-render); fi
+  if [ "$p" = linux ]; then targets+=(lumeta-render); fi
   echo "== building $p"
   if ! cmake --preset "$p" >"$logs/$p-configure.log" 2>&1; then
     tail -n 40 "$logs/$p-configure.log"
@@ -47,10 +44,8 @@ bash tools/wine-run.sh wine build/win32/tools/testhost/lumeta-testhost.exe --ide
 
 # The demo render. The renderer is a Linux host that loads Lumeta.so; what
 # it renders (signal, program, length) is its own default.
-if [ "$have_render" -eq 1 ]; then
-  echo "== rendering the demo"
-  mkdir -p out
-  build/linux/tools/render/lumeta-render --quiet --plugin build/linux/product/Lumeta.so out/lumeta-demo.wav ||
-    { echo "main-job: rendering the demo failed"; exit 1; }
-  echo "demo: out/lumeta-demo.wav"
-fi
+echo "== rendering the demo"
+mkdir -p out
+build/linux/tools/render/lumeta-render --quiet --plugin build/linux/product/Lumeta.so out/lumeta-demo.wav ||
+  { echo "main-job: rendering the demo failed"; exit 1; }
+echo "demo: out/lumeta-demo.wav"

@@ -92,5 +92,36 @@ for p in "${presets[@]}"; do
   summary+=("$p: ok, built in $built s, tested in $((SECONDS - step_start)) s: ${result:-no tests}")
 done
 
+has_preset() {
+  local p
+  for p in "${presets[@]}"; do [ "$p" = "$1" ] && return 0; done
+  return 1
+}
+
+# The same scenario through the Linux library and both DLLs must give the
+# same samples (the platforms' maths libraries may differ in the last bits).
+if has_preset linux && has_preset win64 && has_preset win32; then
+  echo "== platforms"
+  if ! bash tools/compare-platforms.sh >"$logs/platforms.log" 2>&1; then
+    cat "$logs/platforms.log"
+    summary+=("platforms: FAILED (build/logs/platforms.log)")
+    finish
+    exit 1
+  fi
+  sed 's/^/   /' "$logs/platforms.log"
+  summary+=("platforms: ok")
+fi
+
+if has_preset linux; then
+  echo "== lint"
+  if ! bash tools/lint.sh >"$logs/lint.log" 2>&1; then
+    tail -n 40 "$logs/lint.log"
+    summary+=("lint: FAILED (build/logs/lint.log)")
+    finish
+    exit 1
+  fi
+  summary+=("lint: $(tail -n 1 "$logs/lint.log")")
+fi
+
 finish
 exit 0
