@@ -18,7 +18,9 @@ IEffectVST* MakeLumeta(audioMasterCallback hostCallback) noexcept { return new (
 #ifdef _WIN32
 // Every notification hands over the module's instance handle, which the
 // editor needs to find its pictures.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) noexcept;  // loader thread
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) noexcept {
   SetModuleHandle(instance);
   return TRUE;
 }
