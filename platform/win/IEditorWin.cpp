@@ -167,15 +167,18 @@ void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
   parent_ = parentWindow;
   HWND parent = static_cast<HWND>(parentWindow);
   if (window_) {
-    RECT parentRect = {0, 0, 0, 0};
     RECT windowRect = {0, 0, 0, 0};
-    GetWindowRect(parent, &parentRect);
     GetWindowRect(static_cast<HWND>(window_), &windowRect);
+    // A child's position is in its parent's client coordinates; measured
+    // from the parent's outer corner it would move by the parent's border
+    // and caption at every reopening.
+    POINT corner = {windowRect.left, windowRect.top};
+    ScreenToClient(parent, &corner);
     CloseEditorWindow();
     width = windowRect.right - windowRect.left;
     height = windowRect.bottom - windowRect.top;
-    x = windowRect.left - parentRect.left;
-    y = windowRect.top - parentRect.top;
+    x = corner.x;
+    y = corner.y;
   }
   HINSTANCE instance = static_cast<HINSTANCE>(instance_);
   if (gClassUseCount++ == 0) RegisterEditorClass(instance);
