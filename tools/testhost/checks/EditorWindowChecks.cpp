@@ -5,15 +5,6 @@
 // with the same panel composed in this process by the product's own
 // drawing code, linked into the host.
 
-#include "tools/testhost/Host.h"
-
-#include "editor/IEditor.h"
-#include "platform/kit/KitSysBitmap.h"
-#include "platform/sys/ModuleHandle.h"
-#include "product/Lumeta.h"
-#include "resources/EmbeddedResources.h"
-#include "vst/VstEntry.h"
-
 #include <png.h>
 #include <windows.h>
 
@@ -25,6 +16,14 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include "editor/IEditor.h"
+#include "platform/kit/KitSysBitmap.h"
+#include "platform/sys/ModuleHandle.h"
+#include "product/Lumeta.h"
+#include "resources/EmbeddedResources.h"
+#include "tools/testhost/Host.h"
+#include "vst/VstEntry.h"
 
 namespace {
 
@@ -339,8 +338,8 @@ class EditorSession {
     module_ = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(child_, GWLP_HINSTANCE));
     probe_ = std::make_unique<Probe>();
     SetPropA(child_, kProbeProperty, probe_.get());
-    probe_->original = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(child_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProbeProc)));
+    probe_->original =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(child_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProbeProc)));
     return true;
   }
 
@@ -357,8 +356,7 @@ class EditorSession {
     int until = probe_->ticks + count;
     Probe* probe = probe_.get();
     if (PumpUntil([probe, until] { return probe->ticks >= until; })) return true;
-    host_.Fail("the editor's timer did not tick %d times within %lu ms", count,
-               static_cast<unsigned long>(kTimeoutMs));
+    host_.Fail("the editor's timer did not tick %d times within %lu ms", count, static_cast<unsigned long>(kTimeoutMs));
     return false;
   }
 
@@ -417,8 +415,7 @@ class EditorSession {
   void Wheel(int x, int y, int delta, WPARAM keys = 0) {
     POINT p = {x, y};
     ClientToScreen(child_, &p);
-    SendMessageA(child_, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
-                 At(p.x, p.y));
+    SendMessageA(child_, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))), At(p.x, p.y));
   }
 
   // The panel is on screen once the first ticks have drawn it.
@@ -533,7 +530,8 @@ void ExpectDragGesture(HostContext& host, EditorSession& session, WPARAM keys, d
   }
   double want = 0.5 + steps / pixelsPerRange;
   float got = session.Effect()->getParameter(session.Effect(), 0);
-  if (!Near(got, want)) host.Fail("keys 0x%X: Mix is %.7f after the drag, not %.7f", static_cast<unsigned>(keys), got, want);
+  if (!Near(got, want))
+    host.Fail("keys 0x%X: Mix is %.7f after the drag, not %.7f", static_cast<unsigned>(keys), got, want);
 }
 
 }  // namespace
@@ -559,7 +557,8 @@ TESTHOST_CHECK(EditorWindowShowsThePanel, "editor.window") {
   }
   POINT origin = {0, 0};
   MapWindowPoints(child, session.Frame(), &origin, 1);
-  if (origin.x != 0 || origin.y != 0) host.Fail("the editor window is at %ld,%ld in the host's window", origin.x, origin.y);
+  if (origin.x != 0 || origin.y != 0)
+    host.Fail("the editor window is at %ld,%ld in the host's window", origin.x, origin.y);
 
   // Until the first tick the window gets no paint but the tick's own (the
   // system may ask for one as soon as the window shows), so the first pass
@@ -574,8 +573,7 @@ TESTHOST_CHECK(EditorWindowShowsThePanel, "editor.window") {
   } else {
     const RECT& r = probe.tickPaints[0];
     if (r.left != 0 || r.top != 0 || r.right != kWidth || r.bottom != kHeight) {
-      host.Fail("the first tick painted %ld,%ld-%ld,%ld instead of the whole panel", r.left, r.top, r.right,
-                r.bottom);
+      host.Fail("the first tick painted %ld,%ld-%ld,%ld instead of the whole panel", r.left, r.top, r.right, r.bottom);
     }
   }
 
@@ -603,7 +601,8 @@ TESTHOST_CHECK(EditorWindowShowsThePanel, "editor.window") {
   std::size_t painted = probe.tickPaints.size();
   if (!session.WaitTicks(3)) return;
   if (probe.tickPaints.size() != painted) {
-    host.Fail("the idle editor painted %u times in three ticks", static_cast<unsigned>(probe.tickPaints.size() - painted));
+    host.Fail("the idle editor painted %u times in three ticks",
+              static_cast<unsigned>(probe.tickPaints.size() - painted));
   }
   Picture later;
   if (session.Capture(later)) ExpectSame(host, "the idle window", later, composed);
@@ -626,7 +625,8 @@ TESTHOST_CHECK(EditorMixDrag, "editor.mixDrag") {
   session.Release(38, 40);
   std::vector<HostRequest> gestures = Gestures(session.Log());
   if (CountFor(gestures, audioMasterAutomate, 0) != 0) host.Fail("a move without the capture changed Mix");
-  if (!Near(session.Effect()->getParameter(session.Effect(), 0), 0.5 + 10 / 124.0)) host.Fail("Mix moved without the capture");
+  if (!Near(session.Effect()->getParameter(session.Effect(), 0), 0.5 + 10 / 124.0))
+    host.Fail("Mix moved without the capture");
 
   Picture after;
   if (!session.WaitTicks(1) || !session.Capture(after)) return;
@@ -661,8 +661,8 @@ TESTHOST_CHECK(EditorWheel, "editor.wheel") {
   // The Freq knob's case shows the screen position is turned into the
   // window's own: the frame is far from the screen's corner.
   const Case kCases[] = {
-      {38, 63, 120, 0, 0, 0.51},          {38, 63, 240, 0, 0, 0.53},   {38, 63, -120, 0, 0, 0.52},
-      {38, 63, 60, 0, 0, 0.52},           {38, 63, 120, MK_SHIFT, 0, 0.521}, {38, 63, -120, MK_CONTROL, 0, 0.52},
+      {38, 63, 120, 0, 0, 0.51},  {38, 63, 240, 0, 0, 0.53},         {38, 63, -120, 0, 0, 0.52},
+      {38, 63, 60, 0, 0, 0.52},   {38, 63, 120, MK_SHIFT, 0, 0.521}, {38, 63, -120, MK_CONTROL, 0, 0.52},
       {163, 63, 120, 0, 2, 0.01},
   };
   for (const Case& c : kCases) {
@@ -853,9 +853,15 @@ TESTHOST_CHECK(EditorFollowsTheHost, "editor.hostChanges") {
       {"setParameter Rate 0.8", SetParameter, 5, 0.8f, {kRateKnob}},
       {"setParameter Mix 0.9", SetParameter, 0, 0.9f, {kMixRing}},
       {"setParameter Stages 0", SetParameter, 1, 0.0f, {kStageGrid, kMixRing}},
-      {"program 2 (Twin)", SetProgram, 2, 0.0f,
+      {"program 2 (Twin)",
+       SetProgram,
+       2,
+       0.0f,
        {kMixRing, kStageGrid, kFreqKnob, kFeedbackKnob, kSpreadKnob, kRateKnob, kDepthKnob, kBarStrip}},
-      {"program 0", SetProgram, 0, 0.0f,
+      {"program 0",
+       SetProgram,
+       0,
+       0.0f,
        {kMixRing, kStageGrid, kFreqKnob, kFeedbackKnob, kSpreadKnob, kRateKnob, kDepthKnob, kBarStrip}},
   };
   for (const Case& c : kCases) {
@@ -899,7 +905,8 @@ TESTHOST_CHECK(EditorOpensAndClosesRepeatedly, "editor.openClose") {
     if (!ClassRegistered(module)) host.Fail("round %d: the open window has no class", round);
     RECT r;
     GetClientRect(session.Child(), &r);
-    if (r.right != kWidth || r.bottom != kHeight) host.Fail("round %d: the window is %ldx%ld", round, r.right, r.bottom);
+    if (r.right != kWidth || r.bottom != kHeight)
+      host.Fail("round %d: the window is %ldx%ld", round, r.right, r.bottom);
     PumpPending();
   }
 
@@ -946,7 +953,8 @@ TESTHOST_CHECK(EditorTwoInstances, "editor.twoInstances") {
   AEffect* effect = second.Effect();
   effect->setParameter(effect, 2, 0.7f);
   Picture changed;
-  if (second.CaptureAfterTicks(changed)) ExpectChangedIn(host, "Freq 0.7 on the second", shownSecond, changed, {kFreqKnob, kBarStrip});
+  if (second.CaptureAfterTicks(changed))
+    ExpectChangedIn(host, "Freq 0.7 on the second", shownSecond, changed, {kFreqKnob, kBarStrip});
   first.Log().requests.clear();
   ExpectDragGesture(host, second, 0, 31.0 * 4.0);
   if (!Gestures(first.Log()).empty()) host.Fail("the closed editor's instance saw requests");
