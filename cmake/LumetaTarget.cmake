@@ -6,6 +6,11 @@ set(LUMETA_FP_FLAGS -ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|i386|x86$")
   # x87 would compute with 80-bit intermediates and break bit identity.
   list(APPEND LUMETA_FP_FLAGS -msse2 -mfpmath=sse)
+  # The 32-bit Windows heap and the stacks 32-bit hosts call in with are
+  # only 8- and 4-byte aligned, while the engine keeps SSE2 values that
+  # need 16: objects of such types get aligned allocations, and functions
+  # realign their stack when they need it.
+  list(APPEND LUMETA_FP_FLAGS -faligned-new=8 -mstackrealign)
 endif()
 
 set(LUMETA_SANITIZE_FLAGS "")

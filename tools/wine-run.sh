@@ -42,7 +42,8 @@ export WINEPREFIX=${LUMETA_WINEPREFIX:-$repo/build/wine/$wine_name}
 export WINEDEBUG=-all
 # No Mono or Gecko installer prompts and no desktop menu entries: the
 # prefix only ever runs our own console and test programs.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# A crashing test must fail at once rather than wait in the debugger.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 unset WINEARCH
 
 ready=$WINEPREFIX/.lumeta-ready

@@ -75,8 +75,8 @@ TEST_F(Dispatcher, NamesAndCapabilities) {
   };
   const Case kCases[] = {
       {"receiveVstTimeInfo", 1},        {"sendVstEvents", 0},         {"sendVstMidiEvent", 0},
-      {"receiveVstEvents", 0},          {"receiveVstMidiEvent", 0},   {"hasCockosViewAsConfig", 0xBEEF0000},
-      {"hasCockosExtensions", 0xBEEF0000}, {"bypass", 0},              {"", 0},
+      {"receiveVstEvents", 0},          {"receiveVstMidiEvent", 0},   {"hasCockosViewAsConfig", static_cast<VstIntPtr>(0xBEEF0000u)},
+      {"hasCockosExtensions", static_cast<VstIntPtr>(0xBEEF0000u)}, {"bypass", 0},              {"", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.query);

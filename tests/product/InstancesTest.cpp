@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -51,6 +53,19 @@ TEST(Instances, TwoEntryCallsGiveIndependentRecords) {
   EXPECT_EQ(b->getParameter(b, 0), 0.5f);
   a->dispatcher(a, effClose, 0, 0, nullptr, 0.0f);
   b->dispatcher(b, effClose, 0, 0, nullptr, 0.0f);
+}
+
+TEST(Instances, EnginesAreAlignedWhereverTheHeapPutsThem) {
+  // The 32-bit Windows heap hands out 8-byte alignment; the engine's SSE2
+  // state needs its own, whatever was allocated before.
+  std::vector<void*> spacers;
+  for (int i = 0; i < 16; ++i) {
+    spacers.push_back(std::malloc(static_cast<std::size_t>(8 + 8 * i)));
+    Lumeta* plugin = new Lumeta(nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&plugin->Engine()) % alignof(PhaserEngine), 0u) << i;
+    delete plugin;
+  }
+  for (void* p : spacers) std::free(p);
 }
 
 #ifndef _WIN32
