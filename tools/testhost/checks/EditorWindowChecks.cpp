@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/IEditor.h"
@@ -961,4 +962,90 @@ TESTHOST_CHECK(EditorTwoInstances, "editor.twoInstances") {
 
   second.CloseEditor();
   if (ClassRegistered(module)) host.Fail("the class outlived both windows");
+}
+
+namespace {
+
+// Keys the host's top-level window received, recorded by a subclass.
+std::vector<std::pair<UINT, WPARAM>> gRootKeys;
+WNDPROC gRootOriginal = nullptr;
+
+LRESULT CALLBACK RootKeyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP) gRootKeys.emplace_back(message, wParam);
+  return CallWindowProcA(gRootOriginal, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+TESTHOST_CHECK(EditorPassesKeysToTheHost, "editor.keys") {
+  EditorSession session(host, 100, 100);
+  Picture shown;
+  if (!session.Shown(shown)) return;
+  gRootKeys.clear();
+  gRootOriginal = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(session.Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RootKeyProc)));
+  // A letter is offered to the panel first, which takes no keys; F1 is not
+  // offered at all. Both reach the host's window, and so does a release.
+  struct Case {
+    UINT message;
+    WPARAM key;
+  };
+  const Case kCases[] = {{WM_KEYDOWN, 'A'}, {WM_KEYDOWN, VK_F1}, {WM_KEYDOWN, VK_SPACE}, {WM_KEYUP, 'A'}};
+  for (const Case& c : kCases) SendMessageA(session.Child(), c.message, c.key, 1);
+  SetWindowLongPtrA(session.Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gRootOriginal));
+  if (gRootKeys.size() != sizeof kCases / sizeof kCases[0]) {
+    host.Fail("the host's window received %u key messages instead of %u", static_cast<unsigned>(gRootKeys.size()),
+              static_cast<unsigned>(sizeof kCases / sizeof kCases[0]));
+    return;
+  }
+  for (std::size_t i = 0; i < gRootKeys.size(); ++i) {
+    if (gRootKeys[i].first != kCases[i].message || gRootKeys[i].second != kCases[i].key) {
+      host.Fail("key message %u reached the host changed", static_cast<unsigned>(i));
+    }
+  }
+  if (!Gestures(session.Log()).empty()) host.Fail("a key changed a parameter");
+}
+
+TESTHOST_CHECK(EditorButtonsAndCapture, "editor.buttons") {
+  EditorSession session(host, 100, 100);
+  Picture shown;
+  if (!session.Shown(shown)) return;
+
+  // A drag that leaves the window and is released outside still arrives:
+  // the window holds the capture. Positions outside are negative.
+  session.Log().requests.clear();
+  session.Press(38, 63);
+  session.Drag(38, 53);
+  SendMessageA(session.Child(), WM_MOUSEMOVE, MK_LBUTTON, At(38, -20));
+  SendMessageA(session.Child(), WM_LBUTTONUP, 0, At(38, -20));
+  std::vector<HostRequest> gestures = Gestures(session.Log());
+  if (CountFor(gestures, audioMasterBeginEdit, 0) != 1 || CountFor(gestures, audioMasterEndEdit, 0) != 1) {
+    host.Fail("a drag released outside the window did not begin and end one edit");
+  }
+  if (!Near(session.Effect()->getParameter(session.Effect(), 0), 1.0)) {
+    host.Fail("the drag outside the window did not reach the top of Mix");
+  }
+
+  // A middle press is routed like any press; its release reaches nothing.
+  session.Log().requests.clear();
+  SendMessageA(session.Child(), WM_MBUTTONDOWN, MK_MBUTTON, At(163, 63));
+  SendMessageA(session.Child(), WM_MBUTTONUP, 0, At(163, 63));
+  ReleaseCapture();
+  gestures = Gestures(session.Log());
+  if (CountFor(gestures, audioMasterBeginEdit, 2) != 1 || CountFor(gestures, audioMasterEndEdit, 2) != 0) {
+    host.Fail("a middle press and release did not give one begin edit and no end edit for Freq");
+  }
+
+  // Closing the editor while a knob is held destroys the window and sends
+  // no release.
+  session.Log().requests.clear();
+  session.Press(38, 63);
+  HWND child = session.Child();
+  session.CloseEditor();
+  PumpPending();
+  if (IsWindow(child)) host.Fail("the editor window survived effEditClose");
+  gestures = Gestures(session.Log());
+  if (CountFor(gestures, audioMasterBeginEdit, 0) != 1 || CountFor(gestures, audioMasterEndEdit, 0) != 0) {
+    host.Fail("closing while a knob is held sent an end edit or lost the begin");
+  }
 }
