@@ -250,7 +250,7 @@ TEST_F(Dispatcher, RenameKeepsNameOnEmptyText) {
 }
 
 TEST_F(Dispatcher, OpenIdentifiesTheHostOnceAndReportsAllParameters) {
-  host.productString = "Cubase VST";
+  host.productString = "CUBASE host";
   host.vendorVersion = 70103;
   Open();
   Open();

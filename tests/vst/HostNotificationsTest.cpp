@@ -15,10 +15,10 @@ TEST(HostIdentification, ProductTextsGiveKinds) {
     HostKind kind;
   };
   const Case kCases[] = {
-      {"Cubase VST", 3},         {"REAPER", 1},       {"Ableton Live", 9},    {"nuendo with cubase inside", 3},
-      {"Pro Tools", 0},          {"ProTools", 2},     {"Olive", 9},           {"", 0},
-      {"VST3PluginTestHost", 27}, {"Adobe Audition", 17}, {"SAWStudio", 20}, {"Garageband", 22},
-      {"Ardour", 28},            {"standalone", 24},  {"something else", 0},
+      {"CUBASE host", 3},         {"reaper", 1},       {"Host LIVE 11", 9},   {"nuendo with cubase inside", 3},
+      {"pro tools", 0},           {"protools", 2},     {"olive", 9},          {"", 0},
+      {"VST3PLUGINTESTHOST", 27}, {"my audition", 17}, {"SawStudio", 20},     {"garageband", 22},
+      {"ardour", 28},             {"standalone", 24},  {"something else", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -81,7 +81,7 @@ TEST_F(Notifications, SomeHostsGetOnlyTheFirstTwoInputs) {
     const char* host;
     bool third;
   };
-  const Case kCases[] = {{"Adobe AUDITION", false}, {"Forte", false}, {"Orion", false}, {"SawStudio", false}, {"Reaper", true}};
+  const Case kCases[] = {{"AUDITION", false}, {"forte", false}, {"orion", false}, {"sawstudio", false}, {"reaper", true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.host);
     Make("4-4");
