@@ -65,27 +65,23 @@ void IEffectBase::ParseChannelSpec(const char* spec) noexcept {
     if (!space) break;
     cursor = space + 1;
   }
-  // Every channel's data slot points into these arrays, so they are sized
-  // once here and never move afterwards.
-  if (maxInputs > 0) inputPointers_ = static_cast<double**>(std::calloc(static_cast<std::size_t>(maxInputs), sizeof(double*)));
-  if (maxOutputs > 0) outputPointers_ = static_cast<double**>(std::calloc(static_cast<std::size_t>(maxOutputs), sizeof(double*)));
-  if (maxInputs > 0 && !inputPointers_) maxInputs = 0;
-  if (maxOutputs > 0 && !outputPointers_) maxOutputs = 0;
-  for (int i = 0; i < maxInputs; ++i) {
+  CreateChannels(inputs_, inputPointers_, maxInputs);
+  CreateChannels(outputs_, outputPointers_, maxOutputs);
+}
+
+// Every channel's data slot points into pointers, so the array is sized
+// once here and never moves afterwards.
+void IEffectBase::CreateChannels(PointerList<ChannelConnection>& channels, double**& pointers, int count) noexcept {
+  if (count <= 0) return;
+  pointers = static_cast<double**>(std::calloc(static_cast<std::size_t>(count), sizeof(double*)));
+  if (!pointers) return;
+  for (int i = 0; i < count; ++i) {
     ChannelConnection* channel = new (std::nothrow) ChannelConnection();
-    if (!channel || !inputs_.Add(channel)) {
+    if (!channel || !channels.Add(channel)) {
       delete channel;
-      break;
+      return;
     }
-    channel->dataSlot = &inputPointers_[i];
-  }
-  for (int i = 0; i < maxOutputs; ++i) {
-    ChannelConnection* channel = new (std::nothrow) ChannelConnection();
-    if (!channel || !outputs_.Add(channel)) {
-      delete channel;
-      break;
-    }
-    channel->dataSlot = &outputPointers_[i];
+    channel->dataSlot = &pointers[i];
   }
 }
 

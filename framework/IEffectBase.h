@@ -149,6 +149,7 @@ class IEffectBase {
 
  private:
   void ParseChannelSpec(const char* spec) noexcept;
+  static void CreateChannels(PointerList<ChannelConnection>& channels, double**& pointers, int count) noexcept;
 
   // Declared first so that it is destroyed last.
   RecursiveLock lock_;

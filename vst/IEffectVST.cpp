@@ -164,8 +164,6 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
   return CallHost(audioMasterProcessEvents, 0, 0, &events, 0.0f) == 1;
 }
 
-void IEffectVST::SetBlockFrames(int frames) noexcept { IEffectBase::SetBlockFrames(frames); }
-
 // ---------------------------------------------------------------------------
 // Audio and parameter callbacks.
 

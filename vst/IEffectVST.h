@@ -33,7 +33,6 @@ class IEffectVST : public IEffectBase {
   void HostSpecificSetup() noexcept override;               // UI thread, lock held
   void AttachEditor(IEditorLink* editor) noexcept override;  // construction
   bool SendMidiToHost(const MidiMessage& message) noexcept override;
-  void SetBlockFrames(int frames) noexcept override;  // UI thread, lock held
 
   // The record's entry points; each finds the instance in effect->object.
   static VstIntPtr VST_CALL VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,

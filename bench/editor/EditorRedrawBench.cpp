@@ -3,48 +3,44 @@
 // changed by the host, and the idle check every tick makes.
 
 #include "editor/IEditor.h"
-#include "framework/IEffectBase.h"
-#include "product/LumetaPanel.h"
+#include "platform/sys/ModuleHandle.h"
+#include "product/Lumeta.h"
 #include "resources/EmbeddedResources.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A plug-in with the product's parameters and a silent host side.
-class BenchEffect : public IEffectBase {
- public:
-  BenchEffect() : IEffectBase(7, "1-1 2-2", 1, EffectIdentity()) {
-    for (int i = 0; i < 7; ++i) Param(i)->DefineContinuous("P", 0.5, 0.0, 1.0, 0.01);
-  }
-  void BeginParamEdit(int) noexcept override {}
-  void AnnounceParamValue(int, double) noexcept override {}
-  void EndParamEdit(int) noexcept override {}
-  void AnnounceDisplayChange() noexcept override {}
-  int HostSamplePosition() noexcept override { return 0; }
-  double HostTempo() noexcept override { return 120.0; }
-  void HostTimeSignature(int*, int*) noexcept override {}
-  void HostTimeInfo(void*) noexcept override {}
-  void ResizeEditorFrame(int, int) noexcept override {}
-  bool SendMidiToHost(const MidiMessage&) noexcept override { return false; }
-};
-
+// The product itself, with the panel it builds from the pictures linked in.
 struct Panel {
   Panel() {
-    editor = BuildLumetaPanel(&plugin, EmbeddedResourceModule(), indices);
-    plugin.AttachEditor(editor);
+    SetModuleHandle(EmbeddedResourceModule());
+    plugin = new Lumeta(nullptr);
+    editor = static_cast<IEditor*>(plugin->Editor());
   }
-  BenchEffect plugin;
-  PanelIndices indices{};
+  ~Panel() { delete plugin; }
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+  bool Ready(benchmark::State& state) const {
+    if (editor && editor->ControlCount() == 18) return true;
+    state.SkipWithError("panel not built");
+    return false;
+  }
+  // Draws what is dirty, so that a benchmark starts from a clean panel.
+  void Settle() {
+    IRectangle area;
+    editor->CollectDirtyArea(area);
+    editor->DrawArea(area);
+  }
+
+  Lumeta* plugin = nullptr;
   IEditor* editor = nullptr;
 };
 
 void FullPanelRedraw(benchmark::State& state) {
   Panel panel;
-  if (!panel.editor || panel.editor->ControlCount() != 18) {
-    state.SkipWithError("panel not built");
-    return;
-  }
+  if (!panel.Ready(state)) return;
   for (auto _ : state) {
     panel.editor->MarkAllDirty();
     IRectangle area;
@@ -59,13 +55,8 @@ BENCHMARK(FullPanelRedraw);
 // automation does; each iteration is the pass that draws it.
 void SingleKnobRedraw(benchmark::State& state) {
   Panel panel;
-  if (!panel.editor) {
-    state.SkipWithError("panel not built");
-    return;
-  }
-  IRectangle area;
-  panel.editor->CollectDirtyArea(area);
-  panel.editor->DrawArea(area);
+  if (!panel.Ready(state)) return;
+  panel.Settle();
   double value = 0.0;
   for (auto _ : state) {
     value = value > 0.5 ? 0.1 : 0.9;
@@ -80,13 +71,8 @@ BENCHMARK(SingleKnobRedraw);
 
 void IdleCheck(benchmark::State& state) {
   Panel panel;
-  if (!panel.editor) {
-    state.SkipWithError("panel not built");
-    return;
-  }
-  IRectangle area;
-  panel.editor->CollectDirtyArea(area);
-  panel.editor->DrawArea(area);
+  if (!panel.Ready(state)) return;
+  panel.Settle();
   for (auto _ : state) {
     IRectangle none;
     benchmark::DoNotOptimize(panel.editor->CollectDirtyArea(none));
