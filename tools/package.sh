@@ -68,7 +68,9 @@ split_debug() {
   local name
   name=$(basename "$lib")
   "$objcopy" --only-keep-debug "$lib" "$out/$name.debug"
-  if ! "${objcopy%objcopy}objdump" -h "$out/$name.debug" 2>/dev/null | grep -q '\.debug_info'; then
+  local sections
+  sections=$("${objcopy%objcopy}objdump" -h "$out/$name.debug" 2>/dev/null) || die "cannot read $out/$name.debug"
+  if ! grep -q '\.debug_info' <<<"$sections"; then
     die "$lib has no debug information: the shipped presets must build with -g"
   fi
   "$strip" "$how" -o "$out/$name" "$lib"
