@@ -49,6 +49,16 @@ summed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)
 [ "$summed" = "$expected_archives" ] || problem "SHA256SUMS does not list exactly the archives"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) >/dev/null 2>&1 || problem "SHA256SUMS does not match the archives"
 
+# The texts that name the version must name this one: a version raised in
+# CMakeLists.txt alone would leave them telling users of the old archives.
+for doc in README.md docs/USER-GUIDE.md; do
+  for p in "${platforms[@]}"; do
+    f=$(archive_name "$p" "")
+    grep -qF "$f" "$doc" || problem "$doc does not name $f"
+  done
+done
+grep -q "^## \[$version\]" CHANGELOG.md || problem "CHANGELOG.md has no entry for $version"
+
 # The LV2 bundle belongs to the Linux archive exactly when the tree builds
 # one.
 has_lv2=0
