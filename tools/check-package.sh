@@ -6,16 +6,29 @@
 # information left but a link to the matching debug file, and every check
 # of the test host passing on them (under wine for the DLLs).
 #
-#   bash tools/check-package.sh
+#   bash tools/check-package.sh [--dist DIR] [--no-host]
 #
-# Run tools/package.sh first. Prints one line per problem; exits 0 when
-# there is none.
+# Run tools/package.sh first. --dist checks another folder than dist/;
+# --no-host leaves out the test host's run. Prints one line per problem;
+# exits 0 when there is none.
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo" || exit 1
 dist=$repo/dist
-work=$repo/build/package-check
+run_host=1
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    --dist) [ "$#" -ge 2 ] || { echo "check-package: --dist needs a folder" >&2; exit 2; }
+      dist=$(cd "$2" && pwd) || exit 2
+      shift 2 ;;
+    --no-host) run_host=0; shift ;;
+    *) echo "usage: $0 [--dist DIR] [--no-host]" >&2; exit 2 ;;
+  esac
+done
+mkdir -p "$repo/build/logs"
+work=$(mktemp -d "$repo/build/package-check.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
 jobs=${LUMETA_JOBS:-2}
 
 version=$(sed -n 's/^project(Lumeta VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
@@ -90,8 +103,6 @@ listing() {
   esac
 }
 
-rm -rf "$work"
-mkdir -p "$work"
 # Zip times have a resolution of two seconds; zip rounds odd ones up.
 want_time_zip=$(date -u -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
 want_time_tar=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%S)
@@ -178,8 +189,8 @@ testhost() {
     win32) runner=(bash tools/wine-run.sh wine) exe=$exe.exe ;;
   esac
   if [ ! -f "$exe" ]; then
-    cmake --build --preset "$preset" -j "$jobs" --target lumeta-testhost >"$work/$preset-testhost-build.log" 2>&1 ||
-      { problem "building the $preset test host failed ($work/$preset-testhost-build.log)"; return; }
+    cmake --build --preset "$preset" -j "$jobs" --target lumeta-testhost >"build/logs/$preset-testhost-build.log" 2>&1 ||
+      { problem "building the $preset test host failed (build/logs/$preset-testhost-build.log)"; return; }
   fi
   local out
   out=$(LUMETA_SCREENSHOT_DIR=$work/screenshots-$preset "${runner[@]}" "$exe" "$lib" 2>&1)
@@ -213,7 +224,7 @@ for p in "${platforms[@]}"; do
       else problem "no debug file for $sub"; fi
     done < <(find "$main/Lumeta.lv2" -name '*.so' -type f | sort)
   fi
-  testhost "$preset" "$main/$lib"
+  [ "$run_host" -eq 1 ] && testhost "$preset" "$main/$lib"
 done
 
 if [ "$problems" -ne 0 ]; then

@@ -118,8 +118,8 @@ fi
 if has_preset linux && has_preset win64 && has_preset win32; then
   echo "== package"
   step_start=$SECONDS
-  if ! { LUMETA_JOBS=$jobs bash tools/package.sh && LUMETA_JOBS=$jobs bash tools/check-package.sh; } \
-    >"$logs/package.log" 2>&1; then
+  if ! { LUMETA_JOBS=$jobs bash tools/package.sh && LUMETA_JOBS=$jobs bash tools/check-package.sh &&
+    bash tests/tools/check-package-faults.sh; } >"$logs/package.log" 2>&1; then
     tail -n 40 "$logs/package.log"
     summary+=("package: FAILED (build/logs/package.log)")
     finish
