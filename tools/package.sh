@@ -37,6 +37,9 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$repo" log -1 --format=%ct 2>/dev/null) ||
     die "not a git checkout: set SOURCE_DATE_EPOCH to the release time (seconds since 1970)"
 fi
+if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  echo "package: note: the checkout has uncommitted changes, so these archives are not those of its last commit"
+fi
 case "$SOURCE_DATE_EPOCH" in
   '' | *[!0-9]*) die "SOURCE_DATE_EPOCH must be a number of seconds, not '$SOURCE_DATE_EPOCH'" ;;
 esac
