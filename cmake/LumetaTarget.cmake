@@ -32,6 +32,10 @@ else()
   # debug file.
   set(LUMETA_REPRO_LINK_FLAGS -Wl,--build-id=sha1)
 endif()
+# For every target of the tree, generated sources and other people's code
+# included; the resource compiler takes no such flags.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${LUMETA_REPRO_FLAGS}>")
+add_link_options(${LUMETA_REPRO_LINK_FLAGS})
 
 set(LUMETA_SANITIZE_FLAGS "")
 if(LUMETA_SANITIZE AND NOT WIN32)
@@ -42,9 +46,7 @@ if(LUMETA_SANITIZE AND NOT WIN32)
 endif()
 
 function(lumeta_settings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${LUMETA_FP_FLAGS} ${LUMETA_REPRO_FLAGS}
-    ${LUMETA_SANITIZE_FLAGS})
-  target_link_options(${target} PRIVATE ${LUMETA_REPRO_LINK_FLAGS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror ${LUMETA_FP_FLAGS} ${LUMETA_SANITIZE_FLAGS})
   if(LUMETA_SANITIZE_FLAGS)
     target_link_options(${target} PRIVATE ${LUMETA_SANITIZE_FLAGS})
   endif()
