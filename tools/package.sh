@@ -18,6 +18,10 @@
 # (default 2).
 set -euo pipefail
 
+if [ "$#" -ne 0 ]; then
+  echo "usage: $0   (no arguments; LUMETA_JOBS and SOURCE_DATE_EPOCH from the environment)" >&2
+  exit 2
+fi
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo"
 jobs=${LUMETA_JOBS:-2}
