@@ -143,6 +143,7 @@ void IEffectBase::SetParamFromEditor(int index, double normalized) noexcept {
   LockHold hold(lock_);
   IParameter* parameter = Param(index);
   if (!parameter) return;
+  normalized = IParameter::ClampNormalized(normalized);
   parameter->SetFromNormalized(normalized);
   AnnounceParamValue(index, normalized);
   ParamChanged(index);
