@@ -333,7 +333,13 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       ResetState();
       return 0;
     case effSetBlockSize:
-      if (value >= 0 && value <= INT_MAX) SetBlockFrames(static_cast<int>(value));
+      // The block size only sets the scratch buffers, and longer calls are
+      // rendered in block-sized pieces with the same samples; an absurd
+      // size (INT_MAX would be 16 GB zero-filled, enough to take the host
+      // down) is limited to a block of kMaxBlockFrames.
+      if (value >= 0 && value <= INT_MAX) {
+        SetBlockFrames(static_cast<int>(value < kMaxBlockFrames ? value : kMaxBlockFrames));
+      }
       ResetState();
       return 0;
     case effMainsChanged:
