@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -66,14 +67,20 @@ TESTHOST_CHECK(ProcessingWhileAnotherThreadHammers, "threads.hammer") {
   std::atomic<int> insane{0};
   std::atomic<int> badTexts{0};
   std::atomic<long> hammerSteps{0};
+  std::atomic<int> rounds{0};
+  const int kRounds = 16;
+  const long kSteps = 2000;
   const float kWild[] = {-1.0f, -0.05f, 0.3f, 1.05f, 2.0f, std::numeric_limits<float>::infinity(),
                          std::numeric_limits<float>::quiet_NaN(), 0.999f};
   bool started = RunInThreads(2, [&](int role) {
     if (role == 0) {
+      // At least kRounds passes, and on until the other thread has taken
+      // kSteps steps (bounded, should it never get the lock).
       Output out;
-      for (int round = 0; round < 8; ++round) {
+      for (int round = 0; round < kRounds || (hammerSteps < kSteps && round < 100 * kRounds); ++round) {
         Render(effect, left, right, out);
         if (!WithinFullScale(out.left) || !WithinFullScale(out.right)) ++insane;
+        ++rounds;
       }
       audioDone = true;
       return;
@@ -104,9 +111,8 @@ TESTHOST_CHECK(ProcessingWhileAnotherThreadHammers, "threads.hammer") {
         char name[] = "hammered";
         effect->dispatcher(effect, effSetProgramName, 0, 0, name, 0.0f);
       }
-      ++step;
+      hammerSteps = ++step;
     }
-    hammerSteps = step;
   });
   if (!started) {
     host.Fail("could not start the two threads");
@@ -114,5 +120,7 @@ TESTHOST_CHECK(ProcessingWhileAnotherThreadHammers, "threads.hammer") {
   }
   if (insane > 0) host.Fail("%d audio blocks, parameters or chunk loads were not sane", insane.load());
   if (badTexts > 0) host.Fail("%d texts ran past their bound", badTexts.load());
+  std::printf("threads.hammer: %d blocks processed while the other thread took %ld steps\n",
+              rounds.load() * kFrames / kBlock, hammerSteps.load());
   if (hammerSteps == 0) host.Fail("the hammering thread took no step");
 }
