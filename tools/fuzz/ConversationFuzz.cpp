@@ -21,14 +21,16 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 const VstInt32 kIndices[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, -1, INT_MIN, INT_MAX, 1 << 20};
 const VstIntPtr kValues[] = {0, 1, 2, 3, 5, 9, 10, -1, 17, 32, 511, 512, 513, 4096, 16384, INT_MIN, INT_MAX};
-const float kFloats[] = {0.0f, 0.5f, 1.0f, -0.05f, 1.05f, -1.0f, 2.0f, kInf, -kInf,
-                         std::numeric_limits<float>::quiet_NaN(), 1e-40f, 44100.0f, 8000.0f, 768000.0f,
-                         96000.0f, 1.0f, -44100.0f};
+const float kFloats[] = {0.0f,   0.5f,     1.0f,    -0.05f,    1.05f,
+                         -1.0f,  2.0f,     kInf,    -kInf,     std::numeric_limits<float>::quiet_NaN(),
+                         1e-40f, 44100.0f, 8000.0f, 768000.0f, 96000.0f,
+                         1.0f,   -44100.0f};
 const int kFrames[] = {0, 1, 2, 3, 16, 17, 31, 32, 33, 255, 256, 257, 511, 512, 513, 1023, 1024, 1025, 4096};
 const int kBlocks[] = {1, 17, 32, 64, 511, 512, 513, 1024, 4096, 16384, 0, -1, INT_MIN};
 const double kPeaks[] = {0.25, 1.0, 0.0, 1e-310, 4.0, 1e300};
 
-const VstInt32 kEditorOpcodes[] = {effEditGetRect, effEditOpen, effEditIdle, effEditClose, effEditKeyDown, effEditKeyUp};
+const VstInt32 kEditorOpcodes[] = {effEditGetRect, effEditOpen,    effEditIdle,
+                                   effEditClose,   effEditKeyDown, effEditKeyUp};
 
 // Opcodes whose answer is a text, with the bound (terminator included)
 // the interface gives it.
@@ -37,10 +39,10 @@ struct TextOpcode {
   std::size_t bound;
 };
 const TextOpcode kTextOpcodes[] = {
-    {effGetProgramName, kVstMaxProgNameLen},   {effGetParamLabel, kVstMaxParamStrLen},
-    {effGetParamDisplay, kVstMaxParamStrLen},  {effGetParamName, kVstMaxParamStrLen},
+    {effGetProgramName, kVstMaxProgNameLen},        {effGetParamLabel, kVstMaxParamStrLen},
+    {effGetParamDisplay, kVstMaxParamStrLen},       {effGetParamName, kVstMaxParamStrLen},
     {effGetProgramNameIndexed, kVstMaxProgNameLen}, {effGetEffectName, kVstMaxEffectNameLen},
-    {effGetVendorString, kVstMaxVendorStrLen}, {effGetProductString, kVstMaxProductStrLen},
+    {effGetVendorString, kVstMaxVendorStrLen},      {effGetProductString, kVstMaxProductStrLen},
 };
 
 // A text from the input in a buffer of exactly its size: terminated, or

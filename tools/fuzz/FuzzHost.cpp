@@ -91,14 +91,16 @@ void FuzzHost::CheckInvariants() noexcept {
     }
   }
   CheckTextRequest(effGetProgramName, 0, 0, 0.0f, kVstMaxProgNameLen);
-  for (int i = 0; i < effect_->numPrograms; ++i) CheckTextRequest(effGetProgramNameIndexed, i, 0, 0.0f, kVstMaxProgNameLen);
+  for (int i = 0; i < effect_->numPrograms; ++i)
+    CheckTextRequest(effGetProgramNameIndexed, i, 0, 0.0f, kVstMaxProgNameLen);
   for (bool program : {true, false}) {
     std::vector<unsigned char> saved = TakeChunk(program);
     std::vector<unsigned char> copy = saved;
     if (Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data()) != 1) {
       Broken(program ? "own program chunk refused" : "own bank chunk refused");
     }
-    if (TakeChunk(program) != saved) Broken(program ? "program chunk changed on reload" : "bank chunk changed on reload");
+    if (TakeChunk(program) != saved)
+      Broken(program ? "program chunk changed on reload" : "bank chunk changed on reload");
   }
 }
 
@@ -138,11 +140,10 @@ void FuzzHost::ProcessAndCheck(int callback, int frames, double peak) noexcept {
   }
   // At Mix 0 the plug-in passes the host's samples on untouched, whatever
   // they are; anything it computes itself is finite within full scale.
-  auto sane = [](double out, double in) {
-    return std::fabs(out) <= 1.0 || std::memcmp(&out, &in, sizeof out) == 0;
-  };
+  auto sane = [](double out, double in) { return std::fabs(out) <= 1.0 || std::memcmp(&out, &in, sizeof out) == 0; };
   for (int i = 0; i < frames; ++i) {
-    bool ok = single ? sane(outLf[i], inLf[i]) && sane(outRf[i], inRf[i]) : sane(outL[i], inL[i]) && sane(outR[i], inR[i]);
+    bool ok =
+        single ? sane(outLf[i], inLf[i]) && sane(outRf[i], inRf[i]) : sane(outL[i], inL[i]) && sane(outR[i], inR[i]);
     if (!ok) Broken("output not finite within +-1", i);
   }
 }

@@ -56,7 +56,8 @@ std::vector<Bytes> ConversationSeeds() {
   std::vector<Bytes> seeds;
   for (unsigned char kind = 0; kind < 16; ++kind) {
     for (unsigned char variant = 0; variant < 3; ++variant) {
-      Bytes script = {0, kind, variant, static_cast<unsigned char>(variant * 5), static_cast<unsigned char>(variant * 3)};
+      Bytes script = {0, kind, variant, static_cast<unsigned char>(variant * 5),
+                      static_cast<unsigned char>(variant * 3)};
       for (int i = 0; i < 24; ++i) script.push_back(static_cast<unsigned char>(i * 7 + variant + kind));
       script.insert(script.end(), {5, 13, 0});
       seeds.push_back(script);
@@ -76,8 +77,8 @@ std::vector<Bytes> ConversationSeeds() {
   }
   // A session: rate and block set, programs switched, a chunk handed back
   // from inside our buffer, audio in between.
-  seeds.push_back({0, 5, 0, 0, 11, 0, 6, 0, 0, 0, 2, 5, 12, 0, 0, 4, 0, 4, 0, 5, 18, 1, 0, 9, 1, 0, 0, 8, 0,
-                   48, 0, 6, 16, 0, 0, 0, 4, 5, 0, 0, 7, 1, 0, 6, 10, 1});
+  seeds.push_back({0, 5, 0, 0, 11, 0, 6,  0, 0, 0,  2, 5, 12, 0, 0, 4, 0, 4, 0, 5, 18, 1,  0,
+                   9, 1, 0, 0, 8,  0, 48, 0, 6, 16, 0, 0, 0,  4, 5, 0, 0, 7, 1, 0, 6,  10, 1});
   return seeds;
 }
 

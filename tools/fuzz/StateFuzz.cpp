@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An exact-size copy, so a read past the given length is an overflow.
   std::vector<unsigned char> given(chunk);
   unsigned char none = 0;
-  host.Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(given.size()), given.empty() ? &none : given.data());
+  host.Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(given.size()),
+                given.empty() ? &none : given.data());
   host.CheckInvariants();
   host.ProcessAndCheck(0, 512, 0.25);
   return 0;

@@ -70,8 +70,9 @@ TESTHOST_CHECK(ProcessingWhileAnotherThreadHammers, "threads.hammer") {
   std::atomic<int> rounds{0};
   const int kRounds = 16;
   const long kSteps = 2000;
-  const float kWild[] = {-1.0f, -0.05f, 0.3f, 1.05f, 2.0f, std::numeric_limits<float>::infinity(),
-                         std::numeric_limits<float>::quiet_NaN(), 0.999f};
+  const float kWild[] = {
+      -1.0f, -0.05f, 0.3f, 1.05f, 2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+      0.999f};
   bool started = RunInThreads(2, [&](int role) {
     if (role == 0) {
       // At least kRounds passes, and on until the other thread has taken
