@@ -198,7 +198,7 @@ void Request(FuzzHost& host, ByteReader& reader) {
       // closing.
       ERect* rect = nullptr;
       int parent = 0;
-      VstInt32 opcode = reader.Pick(kEditorOpcodes);
+      VstInt32 opcode = kEditorOpcodes[reader.Byte() % (sizeof kEditorOpcodes / sizeof kEditorOpcodes[0])];
       host.Dispatch(opcode, index, value, opcode == effEditGetRect ? static_cast<void*>(&rect) : &parent, opt);
       return;
     }
