@@ -1,7 +1,7 @@
 #include "tools/fuzz/FuzzHost.h"
 
 #include "framework/IEffectBase.h"
-#include "platform/sys/ModuleHandle.h"
+#include "sys/ModuleHandle.h"
 #include "product/Lumeta.h"
 #include "resources/EmbeddedResources.h"
 #include "vst/VstEntry.h"
