@@ -1,0 +1,24 @@
+#include "lv2/PortValue.h"
+
+#include "framework/IParameter.h"
+
+#include <charconv>
+#include <cmath>
+
+double PortValueToReal(float portValue, const IParameter& parameter) noexcept {
+  if (std::isnan(portValue)) return parameter.Min();
+  double value = static_cast<double>(portValue);
+  if (std::isfinite(portValue)) {
+    // 24 characters hold the shortest form of any float.
+    char text[24];
+    std::to_chars_result written = std::to_chars(text, text + sizeof text, portValue);
+    if (written.ec == std::errc()) {
+      double decimal = 0.0;
+      std::from_chars_result read = std::from_chars(text, written.ptr, decimal);
+      if (read.ec == std::errc()) value = decimal;
+    }
+  }
+  if (value < parameter.Min()) return parameter.Min();
+  if (value > parameter.Max()) return parameter.Max();
+  return value;
+}
