@@ -149,7 +149,8 @@ std::string Lv2Turtle::PluginDescription() const {
   std::vector<std::string> ports;
   for (int i = 0; i < layout.parameters; ++i) {
     const IParameter* parameter = effect_.Param(i);
-    const bool integer = parameter->IsIntegerKind();
+    // Every kind but the continuous one takes whole steps.
+    const bool integer = parameter->Kind() != KindContinuous && parameter->Kind() != KindUnset;
     std::string port = "        a lv2:InputPort , lv2:ControlPort ;\n";
     port += "        lv2:index " + std::to_string(i) + " ;\n";
     port += "        lv2:symbol \"" + Symbol(parameter->Name()) + "\" ;\n";

@@ -1,7 +1,7 @@
 #include "product/Lumeta.h"
 
 #include "editor/IEditor.h"
-#include "platform/sys/ModuleHandle.h"
+#include "sys/ModuleHandle.h"
 #include "product/FactoryPrograms.h"
 #include "product/LumetaPanel.h"
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "editor/IEditor.h"
-#include "platform/kit/KitSysBitmap.h"
-#include "platform/sys/ModuleHandle.h"
+#include "kit/KitSysBitmap.h"
+#include "sys/ModuleHandle.h"
 #include "product/Lumeta.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/testhost/Host.h"

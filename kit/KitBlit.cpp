@@ -1,4 +1,4 @@
-#include "platform/kit/KitBlit.h"
+#include "kit/KitBlit.h"
 
 #include <cmath>
 #include <cstdint>

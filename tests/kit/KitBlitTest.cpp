@@ -1,5 +1,5 @@
-#include "platform/kit/KitBlit.h"
-#include "platform/kit/KitMemBitmap.h"
+#include "kit/KitBlit.h"
+#include "kit/KitMemBitmap.h"
 
 #include <gtest/gtest.h>
 

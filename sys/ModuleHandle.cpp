@@ -1,4 +1,4 @@
-#include "platform/sys/ModuleHandle.h"
+#include "sys/ModuleHandle.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "platform/kit/KitPng.h"
+#include "kit/KitPng.h"
 
-#include "platform/kit/KitLimits.h"
+#include "kit/KitLimits.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
-#include "platform/kit/KitMemBitmap.h"
+#include "kit/KitMemBitmap.h"
 
-#include "platform/kit/KitLimits.h"
+#include "kit/KitLimits.h"
 
 #include <new>
 

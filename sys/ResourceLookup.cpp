@@ -1,4 +1,4 @@
-#include "platform/sys/ResourceLookup.h"
+#include "sys/ResourceLookup.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kit/KitBitmap.h"
+#include "kit/KitBitmap.h"
 
 // A window-sized drawing surface. On Windows its pixels are a top-down
 // 32-bit DIB section selected into a memory device context of its own, so

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kit/KitBitmap.h"
+#include "kit/KitBitmap.h"
 
 // A picture in plain heap memory; decoded pictures are of this kind.
 class KitMemBitmap : public KitBitmap {

@@ -1,4 +1,4 @@
-#include "platform/sys/RecursiveLock.h"
+#include "sys/RecursiveLock.h"
 
 #include <new>
 

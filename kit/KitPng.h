@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kit/KitMemBitmap.h"
+#include "kit/KitMemBitmap.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "platform/kit/KitSysBitmap.h"
+#include "kit/KitSysBitmap.h"
 
-#include "platform/kit/KitLimits.h"
+#include "kit/KitLimits.h"
 
 #include <cstring>
 #include <new>

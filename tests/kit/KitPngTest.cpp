@@ -1,5 +1,5 @@
-#include "platform/kit/KitPng.h"
-#include "tests/platform/PngFixture.h"
+#include "kit/KitPng.h"
+#include "tests/kit/PngFixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

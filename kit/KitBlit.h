@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kit/KitBitmap.h"
+#include "kit/KitBitmap.h"
 
 // Blit modes.
 enum KitBlitMode : int {
