@@ -178,9 +178,7 @@ void ILv2Plugin::ReadOptions(const LV2_Options_Option* options, bool atInstantia
     if (!std::isfinite(number)) continue;
     // The nominal length is what most runs will be; the maximum wins when
     // both are given, so that one piece covers every run.
-    if (o->key == maxBlock_ && number >= 1) {
-      block = number > kMaxBlock ? kMaxBlock : static_cast<int>(number);
-    } else if (o->key == nominalBlock_ && number >= 1 && block == 0) {
+    if ((o->key == maxBlock_ || (o->key == nominalBlock_ && block == 0)) && number >= 1) {
       block = number > kMaxBlock ? kMaxBlock : static_cast<int>(number);
     } else if (o->key == sampleRateKey_ && number > 0) {
       rate = number;

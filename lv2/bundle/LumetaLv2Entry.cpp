@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// Declared by lv2.h, without noexcept; nothing in it can throw.
-// Any host thread.
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
+// Declared by lv2.h (as extern "C", without noexcept); nothing in it can
+// throw. Any host thread.
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
   // A function-local static is built once, thread-safely.
   static const ILv2Plugin::Descriptor descriptor = [] {
     ILv2Plugin::Descriptor d{};
