@@ -229,11 +229,7 @@ void ILv2Plugin::ApplyChangedControls() noexcept {
     std::uint32_t bits = FloatBits(value);
     if (bits == lastBits_[i]) continue;
     lastBits_[i] = bits;
-    IParameter* parameter = effect_->Param(i);
-    double normalised = parameter->ToNormalized(PortValueToReal(value, *parameter));
-    if (effect_->Editor()) effect_->Editor()->PushParameterToControls(i, normalised, true);
-    parameter->SetFromNormalized(normalised);
-    effect_->ParamChanged(i);
+    SetParameterFromPort(*effect_, i, value);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "lv2/PortValue.h"
 
+#include "framework/IEffectBase.h"
 #include "framework/IParameter.h"
 
 #include <charconv>
@@ -21,4 +22,13 @@ double PortValueToReal(float portValue, const IParameter& parameter) noexcept {
   if (value < parameter.Min()) return parameter.Min();
   if (value > parameter.Max()) return parameter.Max();
   return value;
+}
+
+void SetParameterFromPort(IEffectBase& effect, int index, float portValue) noexcept {
+  IParameter* parameter = effect.Param(index);
+  if (!parameter) return;
+  double normalised = parameter->ToNormalized(PortValueToReal(portValue, *parameter));
+  if (effect.Editor()) effect.Editor()->PushParameterToControls(index, normalised, true);
+  parameter->SetFromNormalized(normalised);
+  effect.ParamChanged(index);
 }

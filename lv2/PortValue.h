@@ -1,5 +1,6 @@
 #pragma once
 
+class IEffectBase;
 class IParameter;
 
 // The real value a control port's float stands for: the shortest decimal
@@ -7,3 +8,8 @@ class IParameter;
 // float nearest to it, and means 0.47), limited to the parameter's range.
 // NaN counts as the bottom of the range. No allocation.
 double PortValueToReal(float portValue, const IParameter& parameter) noexcept;  // any thread
+
+// A port's new value takes the route of a host's parameter set: limited
+// and normalised as above, handed to the editor, set from the normalised
+// value, reported to ParamChanged. No allocation.
+void SetParameterFromPort(IEffectBase& effect, int index, float portValue) noexcept;  // plug-in lock held

@@ -39,6 +39,8 @@ const Lv2ProductInfo& LumetaLv2Product() noexcept {
       0.0,
       1.0,
       &SweptFrequencyBar,
+      nullptr,  // the UI's parts: LumetaLv2UiProduct
+      nullptr,
       &SectionsLabel,
   };
   return info;

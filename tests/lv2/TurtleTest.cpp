@@ -46,8 +46,8 @@ bool ModeLabel(int parameter, int value, char* text, std::size_t size) noexcept 
 
 double NoMeter(const IEffectBase&) noexcept { return 0.0; }
 
-const Lv2ProductInfo kProduct = {"urn:test:fx", "DelayPlugin", "urn:test:fx:ui", nullptr, "level", "Level", 0.0, 2.0,
-                                 &NoMeter,      &ModeLabel};
+const Lv2ProductInfo kProduct = {"urn:test:fx", "DelayPlugin", "urn:test:fx:ui", nullptr, "level",    "Level",
+                                 0.0,           2.0,           &NoMeter,         nullptr, nullptr,   &ModeLabel};
 
 // Two parameters and four programs, two of which are the same.
 class TurtleFixture : public testing::Test {
