@@ -3,7 +3,9 @@
 #
 #   bash tools/lv2-hosts.sh CHECK BUNDLE_DIR
 #
-# CHECK is validate, lv2info or jalv. Exits 77 (CTest's skip) with a line
+#   bash tools/lv2-hosts.sh jalv-ui BUNDLE_DIR SNAPSHOT_TOOL SCREENSHOT
+#
+# CHECK is validate, lv2info, jalv or jalv-ui. Exits 77 (CTest's skip) with a line
 # naming the missing tool when the machine lacks it.
 set -uo pipefail
 
@@ -11,7 +13,7 @@ check=${1:-}
 bundle=${2:-}
 uri=urn:merovance:lumeta
 if [ -z "$check" ] || [ ! -f "$bundle/manifest.ttl" ]; then
-  echo "usage: lv2-hosts.sh validate|lv2info|jalv BUNDLE_DIR (a built Lumeta.lv2)" >&2
+  echo "usage: lv2-hosts.sh validate|lv2info|jalv|jalv-ui BUNDLE_DIR [SNAPSHOT_TOOL SCREENSHOT]" >&2
   exit 2
 fi
 bundle=$(cd "$bundle" && pwd)
@@ -51,6 +53,18 @@ for spec in /usr/lib/lv2/*.lv2; do
 done
 export LV2_PATH="$work/lv2"
 
+# A dummy JACK server of this run's own.
+start_jack() {
+  export JACK_DEFAULT_SERVER="lumeta-lv2-$$-$RANDOM"
+  export JACK_NO_AUDIO_RESERVATION=1
+  jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+  children+=($!)
+  for _ in $(seq 50); do
+    jack_lsp >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+}
+
 case "$check" in
   validate)
     need lv2_validate sord_validate
@@ -78,14 +92,7 @@ case "$check" in
 
   jalv)
     need jalv jackd
-    export JACK_DEFAULT_SERVER="lumeta-lv2-$$-$RANDOM"
-    export JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-    children+=($!)
-    for _ in $(seq 50); do
-      jack_lsp >/dev/null 2>&1 && break
-      sleep 0.1
-    done
+    start_jack
     # Console commands: list the presets, load one, and read the controls
     # and the sweep meter after a few seconds of running.
     { printf 'presets\npreset %s:preset:winds\n' "$uri"; sleep 1; printf 'monitors\n'; sleep 3
@@ -98,6 +105,36 @@ case "$check" in
     grep -q "freq = 0.58" "$work/jalv.log" || fail "the preset Winds did not reach the controls"
     sweeps=$(grep -o "sweep = [0-9.]*" "$work/jalv.log" | sort -u | wc -l)
     [ "$sweeps" -ge 2 ] || fail "the sweep meter did not move while jalv ran"
+    ;;
+
+  jalv-ui)
+    snapshot=${3:-}
+    screenshot=${4:-$work/panel.ppm}
+    [ -x "$snapshot" ] || { echo "jalv-ui needs the snapshot tool" >&2; exit 2; }
+    [ -f "$bundle/LumetaUI.so" ] || { echo "SKIPPED: this build has no UI (no window library)"; exit 77; }
+    need jalv.gtk3 jackd Xvfb
+    mkdir -p "$(dirname "$screenshot")"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    children+=($!)
+    for _ in $(seq 100); do
+      [ -s "$work/display" ] && break
+      sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    start_jack
+    # Mix 0 holds the sweep still, so the whole panel can be compared.
+    timeout 60 jalv.gtk3 -c mix=0 "$uri" >"$work/jalv.log" 2>&1 &
+    jalv=$!
+    children+=($jalv)
+    "$snapshot" --drag "$screenshot"
+    status=$?
+    sleep 0.5
+    kill "$jalv" 2>/dev/null
+    wait "$jalv" 2>/dev/null
+    grep -E "^(UI:|Plugin:)" "$work/jalv.log"
+    [ "$status" = 0 ] || { tail -n 20 "$work/jalv.log"; fail "the panel in jalv's window is not the panel drawn in-process"; }
+    grep -q "UI: *$uri:ui" "$work/jalv.log" || fail "jalv did not load the UI"
     ;;
 
   *)
