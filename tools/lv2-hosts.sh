@@ -86,7 +86,8 @@ case "$check" in
       [ "$(echo "$out" | grep -cx "[[:space:]]*$preset")" = 1 ] || fail "lv2info does not list the preset '$preset' once"
     done
     if [ -f "$bundle/LumetaUI.so" ]; then
-      echo "$out" | grep -q "UI: *$uri:ui" || fail "lv2info shows no UI"
+      echo "$out" | grep -A1 "UIs:" | grep -q "$uri:ui" || fail "lv2info shows no UI"
+      echo "$out" | grep -q "Class: *http://lv2plug.in/ns/extensions/ui#X11UI" || fail "lv2info shows no X11 UI"
     fi
     ;;
 
