@@ -4,8 +4,10 @@
 #   bash tools/lv2-hosts.sh CHECK BUNDLE_DIR
 #
 #   bash tools/lv2-hosts.sh jalv-ui BUNDLE_DIR SNAPSHOT_TOOL SCREENSHOT
+#   bash tools/lv2-hosts.sh with-xvfb BUNDLE_DIR COMMAND [ARGS...]
 #
-# CHECK is validate, lv2info, jalv or jalv-ui. Exits 77 (CTest's skip) with a line
+# CHECK is validate, lv2info, jalv or jalv-ui; with-xvfb runs a command on
+# a private X server. Exits 77 (CTest's skip) with a line
 # naming the missing tool when the machine lacks it.
 set -uo pipefail
 
@@ -65,6 +67,18 @@ start_jack() {
   done
 }
 
+# A private X server; DISPLAY names it.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  children+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
 case "$check" in
   validate)
     need lv2_validate sord_validate
@@ -108,6 +122,13 @@ case "$check" in
     [ "$sweeps" -ge 2 ] || fail "the sweep meter did not move while jalv ran"
     ;;
 
+  with-xvfb)
+    need Xvfb
+    start_xvfb
+    "${@:3}"
+    exit $?
+    ;;
+
   jalv-ui)
     snapshot=${3:-}
     screenshot=${4:-$work/panel.ppm}
@@ -115,14 +136,7 @@ case "$check" in
     [ -f "$bundle/LumetaUI.so" ] || { echo "SKIPPED: this build has no UI (no window library)"; exit 77; }
     need jalv.gtk3 jackd Xvfb
     mkdir -p "$(dirname "$screenshot")"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    children+=($!)
-    for _ in $(seq 100); do
-      [ -s "$work/display" ] && break
-      sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$work/display")"
+    start_xvfb
     start_jack
     # Mix 0 holds the sweep still, so the whole panel can be compared.
     timeout 60 jalv.gtk3 -c mix=0 "$uri" >"$work/jalv.log" 2>&1 &
