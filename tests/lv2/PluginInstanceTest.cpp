@@ -128,6 +128,26 @@ TEST(PluginInstance, ARateOptionRestartsTheEngineAtTheNewRate) {
   EXPECT_EQ(rig.Product().Engine().SampleRate(), 96000.0);
 }
 
+TEST(PluginInstance, ABlockOptionResizesThePiecesAndKeepsTheSound) {
+  Lv2Rig changed(44100.0, 512);
+  Lv2Rig kept(44100.0, 512);
+  changed.FillInput();
+  kept.FillInput();
+  changed.RunAt(0, 3000);
+  kept.RunAt(0, 3000);
+  std::int32_t block = 128;
+  LV2_Options_Option options[] = {
+      {LV2_OPTIONS_INSTANCE, 0, changed.Urid(LV2_BUF_SIZE__maxBlockLength), sizeof block,
+       changed.Urid(LV2_ATOM__Int), &block},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  changed.plugin->SetOptions(options);
+  EXPECT_EQ(changed.plugin->Effect().BlockFrames(), 128);
+  // The block length only sizes the pieces: no reset, the same samples.
+  changed.RunAt(3000, 3000);
+  kept.RunAt(3000, 3000);
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(changed.output[c], kept.output[c]);
+}
+
 TEST(PluginInstance, TheMeterCarriesTheSweptFrequencyBar) {
   Lv2Rig rig;
   rig.controls[Lumeta::kRate] = 1.0f;
