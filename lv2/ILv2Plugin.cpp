@@ -237,6 +237,13 @@ void ILv2Plugin::Run(std::uint32_t frames) noexcept {
   LockHold hold(effect_->Lock());
   ApplyChangedControls();
   const int block = effect_->BlockFrames();
+  if (block < 1) {
+    // No scratch room to render through (memory ran out): silence.
+    for (int c = 0; c < layout_.outputs; ++c) {
+      float* port = static_cast<float*>(ports_[layout_.FirstOutput() + c]);
+      if (port) std::memset(port, 0, static_cast<std::size_t>(frames) * sizeof(float));
+    }
+  }
   std::uint32_t done = 0;
   while (done < frames && block > 0) {
     std::uint32_t left = frames - done;
