@@ -69,7 +69,9 @@ start_jack() {
 
 # A private X server; DISPLAY names it.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: the server would restart, refusing connections for a moment,
+  # whenever its last client leaves.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   children+=($!)
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
