@@ -1,8 +1,5 @@
 #include "lv2/ILv2Plugin.h"
 
-#include "framework/IEffectBase.h"
-#include "lv2/PortValue.h"
-
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
@@ -11,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "framework/IEffectBase.h"
+#include "lv2/PortValue.h"
 
 namespace {
 
@@ -81,9 +81,7 @@ void ILv2Plugin::FillDescriptor(Descriptor& descriptor, const Lv2ProductInfo& pr
 }
 
 ILv2Plugin::ILv2Plugin(const Lv2ProductInfo& product, IEffectBase* effect) noexcept
-    : product_(product),
-      effect_(effect),
-      layout_{effect->ParamCount(), effect->InputCount(), effect->OutputCount()} {}
+    : product_(product), effect_(effect), layout_{effect->ParamCount(), effect->InputCount(), effect->OutputCount()} {}
 
 ILv2Plugin* ILv2Plugin::Create(const Lv2ProductInfo& product, double sampleRate,
                                const LV2_Feature* const* features) noexcept {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "lv2/Lv2PortLayout.h"
-#include "lv2/Lv2ProductInfo.h"
-
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
+
+#include "lv2/Lv2PortLayout.h"
+#include "lv2/Lv2ProductInfo.h"
 
 class IEffectBase;
 
@@ -38,10 +38,10 @@ class ILv2Plugin {
   ILv2Plugin& operator=(const ILv2Plugin&) = delete;
 
   void ConnectPort(std::uint32_t port, void* data) noexcept;  // audio thread
-  void Activate() noexcept;                                    // instantiation thread
+  void Activate() noexcept;                                   // instantiation thread
   // Any number of frames, 0 and more than the announced block included.
-  void Run(std::uint32_t frames) noexcept;  // audio thread, takes the plug-in lock
-  void Deactivate() noexcept;               // instantiation thread
+  void Run(std::uint32_t frames) noexcept;                               // audio thread, takes the plug-in lock
+  void Deactivate() noexcept;                                            // instantiation thread
   std::uint32_t GetOptions(LV2_Options_Option* options) noexcept;        // instantiation thread
   std::uint32_t SetOptions(const LV2_Options_Option* options) noexcept;  // instantiation thread
 

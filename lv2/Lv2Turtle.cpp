@@ -1,11 +1,11 @@
 #include "lv2/Lv2Turtle.h"
 
-#include "framework/IEffectBase.h"
-#include "lv2/Lv2PortLayout.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "framework/IEffectBase.h"
+#include "lv2/Lv2PortLayout.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ std::vector<Lv2Turtle::Preset> Lv2Turtle::DistinctPresets() {
     preset.name = effect_.PresetName(slot);
     for (int i = 0; i < effect_.ParamCount(); ++i) preset.values.push_back(effect_.Param(i)->Value());
     bool seen = false;
-    for (const Preset& earlier : presets) seen = seen || (earlier.name == preset.name && earlier.values == preset.values);
+    for (const Preset& earlier : presets)
+      seen = seen || (earlier.name == preset.name && earlier.values == preset.values);
     if (seen) continue;
     preset.uri = PresetUri(preset.name);
     // Two different programs of one name still get URIs of their own.
@@ -105,11 +106,11 @@ std::string Lv2Turtle::Manifest(const std::string& binary, const std::string& ui
                                 const std::vector<Preset>& presets) const {
   std::string out = std::string(kPrefixes) + "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n" +
                     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
-  out += Uri(product_.pluginUri) + "\n    a lv2:Plugin ;\n    lv2:binary " + Uri(binary) +
-         " ;\n    rdfs:seeAlso " + Uri(DescriptionFile()) + " .\n";
+  out += Uri(product_.pluginUri) + "\n    a lv2:Plugin ;\n    lv2:binary " + Uri(binary) + " ;\n    rdfs:seeAlso " +
+         Uri(DescriptionFile()) + " .\n";
   if (product_.uiUri && !uiBinary.empty()) {
-    out += "\n" + Uri(product_.uiUri) + "\n    a ui:X11UI ;\n    ui:binary " + Uri(uiBinary) +
-           " ;\n    rdfs:seeAlso " + Uri(DescriptionFile()) + " .\n";
+    out += "\n" + Uri(product_.uiUri) + "\n    a ui:X11UI ;\n    ui:binary " + Uri(uiBinary) + " ;\n    rdfs:seeAlso " +
+           Uri(DescriptionFile()) + " .\n";
   }
   for (const Preset& preset : presets) {
     out += "\n" + Uri(preset.uri) + "\n    a pset:Preset ;\n    lv2:appliesTo " + Uri(product_.pluginUri) +
@@ -185,12 +186,13 @@ std::string Lv2Turtle::PluginDescription() const {
     for (int c = 0; c < count; ++c) {
       std::string port = std::string("        a ") + (g == 0 ? "lv2:InputPort" : "lv2:OutputPort") +
                          " , lv2:AudioPort ;\n        lv2:index " + std::to_string(first + c) + " ;\n";
-      std::string symbol = std::string(groupSymbol[g]) + "_" + (stereo[g] ? (c == 0 ? "l" : "r") : std::to_string(c + 1));
+      std::string symbol =
+          std::string(groupSymbol[g]) + "_" + (stereo[g] ? (c == 0 ? "l" : "r") : std::to_string(c + 1));
       std::string name = std::string(groupLabel[g]) + " " + (stereo[g] ? (c == 0 ? "L" : "R") : std::to_string(c + 1));
       port += "        lv2:symbol \"" + symbol + "\" ;\n        lv2:name " + Quoted(name);
       if (stereo[g]) {
-        port += " ;\n        pg:group " + Uri(plugin + ":" + groupSymbol[g]) + " ;\n        lv2:designation pg:" +
-                sides[c];
+        port +=
+            " ;\n        pg:group " + Uri(plugin + ":" + groupSymbol[g]) + " ;\n        lv2:designation pg:" + sides[c];
       }
       ports.push_back(port + "\n");
     }
@@ -206,8 +208,8 @@ std::string Lv2Turtle::UiDescription() const {
   out += "    lv2:requiredFeature ui:parent ;\n";
   out += "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch ;\n";
   out += "    lv2:extensionData ui:idleInterface ;\n";
-  out += "    ui:portNotification [\n        ui:plugin " + Uri(product_.pluginUri) +
-         " ;\n        lv2:symbol \"" + product_.meterSymbol + "\" ;\n        ui:protocol ui:floatProtocol\n    ] .\n";
+  out += "    ui:portNotification [\n        ui:plugin " + Uri(product_.pluginUri) + " ;\n        lv2:symbol \"" +
+         product_.meterSymbol + "\" ;\n        ui:protocol ui:floatProtocol\n    ] .\n";
   return out;
 }
 

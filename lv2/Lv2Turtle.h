@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lv2/Lv2ProductInfo.h"
-
 #include <string>
 #include <vector>
+
+#include "lv2/Lv2ProductInfo.h"
 
 class IEffectBase;
 

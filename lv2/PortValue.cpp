@@ -1,10 +1,10 @@
 #include "lv2/PortValue.h"
 
-#include "framework/IEffectBase.h"
-#include "framework/IParameter.h"
-
 #include <charconv>
 #include <cmath>
+
+#include "framework/IEffectBase.h"
+#include "framework/IParameter.h"
 
 double PortValueToReal(float portValue, const IParameter& parameter) noexcept {
   if (std::isnan(portValue)) return parameter.Min();

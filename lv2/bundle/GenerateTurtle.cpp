@@ -3,13 +3,13 @@
 //
 //   lumeta-lv2-turtle OUTPUT_DIR BINARY [UI_BINARY]
 
-#include "framework/IEffectBase.h"
-#include "lv2/Lv2Turtle.h"
-#include "lv2/bundle/LumetaLv2Product.h"
-
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "framework/IEffectBase.h"
+#include "lv2/Lv2Turtle.h"
+#include "lv2/bundle/LumetaLv2Product.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The LV2 plug-in library's exported entry point.
 
+#include <cstdint>
+
 #include "lv2/ILv2Plugin.h"
 #include "lv2/bundle/LumetaLv2Product.h"
-
-#include <cstdint>
 
 // Declared by lv2.h (as extern "C", without noexcept); nothing in it can
 // throw. Any host thread.

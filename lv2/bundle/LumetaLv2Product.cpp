@@ -1,9 +1,9 @@
 #include "lv2/bundle/LumetaLv2Product.h"
 
-#include "product/Lumeta.h"
-
 #include <cstdio>
 #include <new>
+
+#include "product/Lumeta.h"
 
 namespace {
 

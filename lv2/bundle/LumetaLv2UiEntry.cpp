@@ -1,11 +1,11 @@
 // The LV2 UI library's exported entry point and its module-load hook.
 
+#include <cstdint>
+
 #include "lv2/bundle/LumetaUiEffect.h"
 #include "lv2/ui/ILv2Ui.h"
 #include "resources/EmbeddedResources.h"
 #include "sys/ModuleHandle.h"
-
-#include <cstdint>
 
 // The panel's pictures are the table linked into this library.
 __attribute__((constructor)) static void StoreModuleHandle() { SetModuleHandle(EmbeddedResourceModule()); }

@@ -1,9 +1,9 @@
 #include "lv2/bundle/LumetaUiEffect.h"
 
+#include <new>
+
 #include "lv2/bundle/LumetaLv2Product.h"
 #include "lv2/ui/ILv2Ui.h"
-
-#include <new>
 
 LumetaUiEffect::LumetaUiEffect(ILv2Ui& ui) noexcept : Lumeta(nullptr), ui_(ui) {}
 

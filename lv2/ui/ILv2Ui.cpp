@@ -1,12 +1,12 @@
 #include "lv2/ui/ILv2Ui.h"
 
-#include "framework/IEffectBase.h"
-#include "lv2/PortValue.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "framework/IEffectBase.h"
+#include "lv2/PortValue.h"
 
 namespace {
 
@@ -79,9 +79,8 @@ ILv2Ui* ILv2Ui::Create(const Lv2ProductInfo& product, LV2UI_Write_Function write
   }
   IEffectBase& effect = *self->effect_;
   self->layout_ = Lv2PortLayout{effect.ParamCount(), effect.InputCount(), effect.OutputCount()};
-  self->lastBits_ = static_cast<std::uint32_t*>(
-      std::calloc(static_cast<std::size_t>(self->layout_.parameters > 0 ? self->layout_.parameters : 1),
-                  sizeof(std::uint32_t)));
+  self->lastBits_ = static_cast<std::uint32_t*>(std::calloc(
+      static_cast<std::size_t>(self->layout_.parameters > 0 ? self->layout_.parameters : 1), sizeof(std::uint32_t)));
   if (!self->lastBits_) {
     delete self;
     return nullptr;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lv2/Lv2PortLayout.h"
-#include "lv2/Lv2ProductInfo.h"
-
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
+
+#include "lv2/Lv2PortLayout.h"
+#include "lv2/Lv2ProductInfo.h"
 
 class IEffectBase;
 
@@ -39,9 +39,9 @@ class ILv2Ui {
   int Idle() noexcept;  // host UI thread
 
   // What the UI's plug-in object passes on from its editor.
-  void EditBegan(int parameter) noexcept;                     // host UI thread
+  void EditBegan(int parameter) noexcept;                       // host UI thread
   void EditChanged(int parameter, double normalised) noexcept;  // host UI thread, plug-in lock held
-  void EditEnded(int parameter) noexcept;                     // host UI thread
+  void EditEnded(int parameter) noexcept;                       // host UI thread
 
   IEffectBase& Effect() noexcept { return *effect_; }
 

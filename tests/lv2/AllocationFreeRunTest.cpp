@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "tests/lv2/Lv2Rig.h"
 #include "tests/support/AllocationCounter.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -46,7 +46,8 @@ void WriteInput(const std::string& path) {
   for (std::size_t i = 0; i < samples.size() / 2; ++i) {
     double t = static_cast<double>(i) / 48000.0;
     samples[2 * i] = static_cast<float>(0.3 * std::sin(6.2831853 * 196.0 * t) + 0.1 * std::sin(6.2831853 * 587.0 * t));
-    samples[2 * i + 1] = static_cast<float>(0.3 * std::sin(6.2831853 * 247.0 * t) + 0.1 * std::sin(6.2831853 * 740.0 * t));
+    samples[2 * i + 1] =
+        static_cast<float>(0.3 * std::sin(6.2831853 * 247.0 * t) + 0.1 * std::sin(6.2831853 * 740.0 * t));
   }
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   ASSERT_NE(f, nullptr);
@@ -90,9 +91,10 @@ TEST(HostRender, Lv2FileRendersTheSameSamplesAsTheVstPlugin) {
     const std::string vstOutput = dir + "/vst-" + std::to_string(n) + ".wav";
     ++n;
     ASSERT_TRUE(Shell("LV2_PATH=" + dir + "/lv2 lv2file --ignore-clipping -i " + input + " -o " + lv2Output + " " +
-                    c.lv2file + " urn:merovance:lumeta"))
+                      c.lv2file + " urn:merovance:lumeta"))
         << "see " << dir << "/log.txt";
-    ASSERT_TRUE(Shell(std::string(LUMETA_RENDER_TOOL) + " --quiet --float " + c.render + " " + input + " " + vstOutput));
+    ASSERT_TRUE(
+        Shell(std::string(LUMETA_RENDER_TOOL) + " --quiet --float " + c.render + " " + input + " " + vstOutput));
     std::vector<float> lv2 = ReadFloats(lv2Output);
     std::vector<float> vst = ReadFloats(vstOutput);
     ASSERT_EQ(lv2.size(), 2u * 2 * 48000);

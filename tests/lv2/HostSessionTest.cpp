@@ -84,8 +84,7 @@ TEST(HostSession, ArdourRendersSavesReloadsAndRendersAgainWithTheSameValues) {
   const char* kRenders[] = {"first", "second"};
   for (const char* render : kRenders) {
     const std::string log = dir + "/" + render + ".log";
-    ASSERT_TRUE(Shell(environment + data + "/reload.lua " + dir + "/session " + dir + "/" + render, log))
-        << Read(log);
+    ASSERT_TRUE(Shell(environment + data + "/reload.lua " + dir + "/session " + dir + "/" + render, log)) << Read(log);
     ASSERT_NE(Read(log).find("plugin Lumeta"), std::string::npos) << Read(log);
     ASSERT_NE(Read(log).find("reloaded"), std::string::npos) << Read(log);
   }

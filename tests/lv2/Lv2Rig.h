@@ -1,9 +1,5 @@
 #pragma once
 
-#include "lv2/ILv2Plugin.h"
-#include "lv2/bundle/LumetaLv2Product.h"
-#include "product/Lumeta.h"
-
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
@@ -13,6 +9,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "lv2/ILv2Plugin.h"
+#include "lv2/bundle/LumetaLv2Product.h"
+#include "product/Lumeta.h"
 
 // One bound Lumeta instance as an LV2 host drives it: a URID map, options,
 // seven control ports, the meter and two stereo buffers, all connected.
@@ -89,8 +89,8 @@ class Lv2Rig {
   }
   LV2_Options_Option Option(const char* key, int value) {
     blockValue_ = value;
-    return LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0, Map(this, key), sizeof(std::int32_t), Map(this, LV2_ATOM__Int),
-                              &blockValue_};
+    return LV2_Options_Option{LV2_OPTIONS_INSTANCE,     0,           Map(this, key), sizeof(std::int32_t),
+                              Map(this, LV2_ATOM__Int), &blockValue_};
   }
 
   std::vector<std::string> uris_;

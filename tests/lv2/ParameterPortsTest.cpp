@@ -1,9 +1,9 @@
-#include "tests/lv2/Lv2Rig.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "tests/lv2/Lv2Rig.h"
 
 namespace {
 

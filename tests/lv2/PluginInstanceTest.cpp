@@ -1,10 +1,10 @@
-#include "tests/lv2/Lv2Rig.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <set>
+
+#include "tests/lv2/Lv2Rig.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ TEST(PluginInstance, TheAnnouncedBlockLengthSizesThePiecesWithinLimits) {
     int announced;
     int block;
   };
-  const Case kCases[] = {{0, ILv2Plugin::kDefaultBlock}, {256, 256}, {8, ILv2Plugin::kMinBlock},
-                         {1 << 20, ILv2Plugin::kMaxBlock}};
+  const Case kCases[] = {
+      {0, ILv2Plugin::kDefaultBlock}, {256, 256}, {8, ILv2Plugin::kMinBlock}, {1 << 20, ILv2Plugin::kMaxBlock}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.announced);
     Lv2Rig rig(44100.0, c.announced);
@@ -85,10 +85,10 @@ TEST(PluginInstance, InPlaceBuffersGiveTheSameAudio) {
 TEST(PluginInstance, UnconnectedPortsAreSilenceOrIgnored) {
   Lv2Rig rig;
   rig.FillInput();
-  rig.plugin->ConnectPort(8, nullptr);   // left input: read as silence
-  rig.plugin->ConnectPort(11, nullptr);  // right output: not written
-  rig.plugin->ConnectPort(0, nullptr);   // Mix: keeps its value
-  rig.plugin->ConnectPort(7, nullptr);   // the meter: not written
+  rig.plugin->ConnectPort(8, nullptr);      // left input: read as silence
+  rig.plugin->ConnectPort(11, nullptr);     // right output: not written
+  rig.plugin->ConnectPort(0, nullptr);      // Mix: keeps its value
+  rig.plugin->ConnectPort(7, nullptr);      // the meter: not written
   rig.plugin->ConnectPort(99, &rig.meter);  // no such port
   rig.plugin->Run(2048);
   EXPECT_EQ(rig.Value(Lumeta::kMix), 0.5);
@@ -115,10 +115,9 @@ TEST(PluginInstance, DeactivatingClearsTheFiltersLikeASuspend) {
 TEST(PluginInstance, ARateOptionRestartsTheEngineAtTheNewRate) {
   Lv2Rig rig;
   double rate = 96000.0;
-  LV2_Options_Option options[] = {
-      {LV2_OPTIONS_INSTANCE, 0, rig.Urid(LV2_PARAMETERS__sampleRate), sizeof(double), rig.Urid(LV2_ATOM__Double),
-       &rate},
-      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  LV2_Options_Option options[] = {{LV2_OPTIONS_INSTANCE, 0, rig.Urid(LV2_PARAMETERS__sampleRate), sizeof(double),
+                                   rig.Urid(LV2_ATOM__Double), &rate},
+                                  {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
   EXPECT_EQ(rig.plugin->SetOptions(options), static_cast<std::uint32_t>(LV2_OPTIONS_SUCCESS));
   EXPECT_EQ(rig.plugin->Effect().SampleRate(), 96000.0);
   EXPECT_EQ(rig.Product().Engine().SampleRate(), 96000.0);
@@ -136,10 +135,9 @@ TEST(PluginInstance, ABlockOptionResizesThePiecesAndKeepsTheSound) {
   changed.RunAt(0, 3000);
   kept.RunAt(0, 3000);
   std::int32_t block = 128;
-  LV2_Options_Option options[] = {
-      {LV2_OPTIONS_INSTANCE, 0, changed.Urid(LV2_BUF_SIZE__maxBlockLength), sizeof block,
-       changed.Urid(LV2_ATOM__Int), &block},
-      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  LV2_Options_Option options[] = {{LV2_OPTIONS_INSTANCE, 0, changed.Urid(LV2_BUF_SIZE__maxBlockLength), sizeof block,
+                                   changed.Urid(LV2_ATOM__Int), &block},
+                                  {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
   changed.plugin->SetOptions(options);
   EXPECT_EQ(changed.plugin->Effect().BlockFrames(), 128);
   // The block length only sizes the pieces: no reset, the same samples.

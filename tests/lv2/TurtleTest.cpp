@@ -1,6 +1,3 @@
-#include "lv2/Lv2Turtle.h"
-#include "tests/framework/TestEffect.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,12 +5,15 @@
 #include <iterator>
 #include <string>
 
+#include "lv2/Lv2Turtle.h"
+#include "tests/framework/TestEffect.h"
+
 namespace {
 
 TEST(Turtle, SymbolsFromNames) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"Mix", "mix"}, {"Feedback", "feedback"}, {"Wet / Dry", "wet_dry"}, {"2nd Gain", "_2nd_gain"},
-      {"", "_"},      {"Ä b", "b"},
+      {"Mix", "mix"}, {"Feedback", "feedback"}, {"Wet / Dry", "wet_dry"}, {"2nd Gain", "_2nd_gain"}, {"", "_"},
+      {"Ä b", "b"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.first);
@@ -26,8 +26,8 @@ TEST(Turtle, NumbersReadBackExactly) {
     double value;
     bool integer;
     const char* text;
-  } kCases[] = {{0.29, false, "0.29"}, {1.0, false, "1.0"}, {0.0, false, "0.0"}, {-0.94, false, "-0.94"},
-                {1e-7, false, "1e-07"}, {3.0, true, "3"},   {2.6, true, "3"}};
+  } kCases[] = {{0.29, false, "0.29"},  {1.0, false, "1.0"}, {0.0, false, "0.0"}, {-0.94, false, "-0.94"},
+                {1e-7, false, "1e-07"}, {3.0, true, "3"},    {2.6, true, "3"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Lv2Turtle::Number(c.value, c.integer), c.text);
@@ -46,8 +46,8 @@ bool ModeLabel(int parameter, int value, char* text, std::size_t size) noexcept 
 
 double NoMeter(const IEffectBase&) noexcept { return 0.0; }
 
-const Lv2ProductInfo kProduct = {"urn:test:fx", "DelayPlugin", "urn:test:fx:ui", nullptr, "level",    "Level",
-                                 0.0,           2.0,           &NoMeter,         nullptr, nullptr,   &ModeLabel};
+const Lv2ProductInfo kProduct = {"urn:test:fx", "DelayPlugin", "urn:test:fx:ui", nullptr, "level", "Level",
+                                 0.0,           2.0,           &NoMeter,         nullptr, nullptr, &ModeLabel};
 
 // Two parameters and four programs, two of which are the same.
 class TurtleFixture : public testing::Test {

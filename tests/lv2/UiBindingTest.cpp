@@ -1,17 +1,17 @@
 // The UI binding with a recording host, on the X display the test runs
 // under (tools/lv2-hosts.sh with-xvfb gives it a private one).
 
-#include "editor/IControl.h"
-#include "editor/IEditor.h"
-#include "lv2/bundle/LumetaUiEffect.h"
-#include "lv2/ui/ILv2Ui.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "editor/IControl.h"
+#include "editor/IEditor.h"
+#include "lv2/bundle/LumetaUiEffect.h"
+#include "lv2/ui/ILv2Ui.h"
 
 // Last: Xlib's macros (None among them) would break the headers above.
 #include <X11/Xlib.h>

@@ -7,12 +7,6 @@
 //
 // Exits 0 when the colours match pixel for pixel.
 
-#include "editor/IEditor.h"
-#include "kit/KitSysBitmap.h"
-#include "product/Lumeta.h"
-#include "resources/EmbeddedResources.h"
-#include "sys/ModuleHandle.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -24,6 +18,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "editor/IEditor.h"
+#include "kit/KitSysBitmap.h"
+#include "product/Lumeta.h"
+#include "resources/EmbeddedResources.h"
+#include "sys/ModuleHandle.h"
 
 namespace {
 
@@ -125,9 +125,9 @@ bool Matches(Display* display, Window panel, const Picture& want, const char* wh
     if (count == 0) return true;
     usleep(100000);
   }
-  std::printf("FAILED: %s: %d pixels differ from the panel drawn in-process, the first at (%d, %d): 0x%06X, not 0x%06X\n",
-              what, count, x, y, got[static_cast<std::size_t>(y) * kWidth + x],
-              want[static_cast<std::size_t>(y) * kWidth + x]);
+  std::printf(
+      "FAILED: %s: %d pixels differ from the panel drawn in-process, the first at (%d, %d): 0x%06X, not 0x%06X\n", what,
+      count, x, y, got[static_cast<std::size_t>(y) * kWidth + x], want[static_cast<std::size_t>(y) * kWidth + x]);
   return false;
 }
 
