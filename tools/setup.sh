@@ -14,6 +14,7 @@ PACKAGES=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth zip unzip
   libx11-dev libxext-dev libxtst-dev
+  lv2-dev lilv-utils sordi serdi lv2file jalv jackd2 ardour
 )
 
 missing=()
