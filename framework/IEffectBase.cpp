@@ -1,6 +1,7 @@
 #include "framework/IEffectBase.h"
 
 #include "framework/Trace.h"
+#include "sys/ThreadRules.h"
 
 #include <cstdio>
 #include <new>
@@ -222,6 +223,7 @@ void IEffectBase::NotifyAllParamsChanged() noexcept {
 }
 
 void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
+  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareSingleInputs");
   int cursor = 0;
   for (int i = 0; i < InputCount(); ++i) {
     ChannelConnection* channel = inputs_.Get(i);
@@ -260,6 +262,7 @@ void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
 }
 
 void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
+  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareDoubleBuffers");
   int cursor = 0;
   for (int i = 0; i < InputCount(); ++i) {
     ChannelConnection* channel = inputs_.Get(i);
