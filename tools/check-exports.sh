@@ -65,6 +65,8 @@ case "$lib" in
       case "$name" in
         libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | libpthread.so.* | libdl.so.* | ld-linux*) ;;
         libpng16.so.* | libz.so.* | libX11.so.* | libXext.so.*) ;;
+        # The sanitizer test builds' runtimes; no shipped build has them.
+        libasan.so.* | libubsan.so.* | libtsan.so.*) ;;
         *) problem "needs $name" ;;
       esac
     done <<<"$needed"

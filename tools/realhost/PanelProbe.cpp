@@ -60,9 +60,18 @@ void Probe(HostContext& host, Display* display, Window window, const char* scree
               attributes.map_state == IsViewable ? "shown" : "not shown");
     return;
   }
-  int left = 0, top = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+  // A host may still move its dialog into place after showing it; the
+  // drag needs where the window finally is.
+  int left = -1, top = -1;
+  for (int tries = 0; tries < 20; ++tries) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    if (x == left && y == top) break;
+    left = x;
+    top = y;
+    SleepMs(300);
+  }
 
   ReferencePanel reference(host);
   Picture composed, shown;
