@@ -22,5 +22,5 @@ class IEditorLink {
   virtual bool HasWindow() const noexcept { return true; }
   // The host's periodic editor call. Window layers whose events are not
   // delivered by the system to a callback of their own poll for them here.
-  virtual void IdleEditorWindow() noexcept {}
+  virtual void IdleEditorWindow() noexcept {}  // host GUI thread, plug-in lock not held
 };

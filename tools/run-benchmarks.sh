@@ -7,7 +7,8 @@
 # built and run, so a new benchmark folder in bench/ only has to name its
 # target that way. Arguments are handed to every benchmark (for example
 # --benchmark_filter=Engine); without them each benchmark uses its defaults.
-# The benchmarks are not tests: nothing here fails on a slow result.
+# The benchmarks are not tests: nothing here fails on a slow result. They
+# run on a private Xvfb when it is installed, for those that open a window.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,6 +35,10 @@ for target in "${targets[@]}"; do
     continue
   fi
   echo "== $target"
-  "$bin" "$@" || status=1
+  if command -v Xvfb >/dev/null; then
+    bash tools/with-xvfb.sh "$bin" "$@" || status=1
+  else
+    "$bin" "$@" || status=1
+  fi
 done
 exit "$status"

@@ -13,7 +13,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth zip unzip
-  libx11-dev libxext-dev libxtst-dev
+  libx11-dev libxext-dev libxtst-dev xdotool x11-utils audacity
   lv2-dev lilv-utils sordi serdi lv2file jalv jackd2 ardour
 )
 

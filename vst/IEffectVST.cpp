@@ -278,6 +278,13 @@ VstIntPtr VST_CALL IEffectVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, V
                                              void* ptr, float opt) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return 0;
+  if (opcode == effEditIdle) {
+    // The editor's events and redraws run outside the plug-in lock, as a
+    // window's messages do elsewhere: controls take the lock where they
+    // change a parameter, and the audio thread never waits for a redraw.
+    if (self->Editor()) self->Editor()->IdleEditorWindow();
+    return 0;
+  }
   self->Lock().Enter();
   if (opcode == effClose) {
     self->Lock().Leave();
@@ -365,9 +372,6 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       EditorClosed();
       Editor()->CloseEditorWindow();
       return 1;
-    case effEditIdle:
-      if (Editor()) Editor()->IdleEditorWindow();
-      return 0;
     case effIdentify:
       return 0x4E764566;  // 'NvEf'
     case effGetChunk:
@@ -429,7 +433,7 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement_;
       return 1;
     default:
-      // effIdle, effProcessVarIo, effSetBypass, effStartProcess,
+      // effEditIdle (answered before the lock), effIdle, effProcessVarIo, effSetBypass, effStartProcess,
       // effStopProcess, effSetProcessPrecision and every unknown opcode.
       return 0;
   }

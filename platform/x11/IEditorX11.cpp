@@ -221,9 +221,11 @@ void IEditorX11::CloseEditorWindow() noexcept {
     ErrorTrap trap(c->display, true);
     if (!c->lost) {
       if (c->window && !c->windowGone) XDestroyWindow(c->display, c->window);
-      if (c->gc) XFreeGC(c->display, c->gc);
       if (c->picture) XFreePixmap(c->display, c->picture);
     }
+    // Also on a broken connection: the GC's record lives on our side, and
+    // closing the display does not free it.
+    if (c->gc) XFreeGC(c->display, c->gc);
     if (c->image) {
       c->image->data = nullptr;  // the surface's pixels are not the image's
       XDestroyImage(c->image);

@@ -28,7 +28,7 @@ class IEditorX11 : public IPlatformEditor {
   // The child's Window id; null while closed.
   void* WindowHandle() const noexcept override;  // host GUI thread
   // Runs the X events waiting for this editor, then the redraw check.
-  void IdleEditorWindow() noexcept override;  // host GUI thread
+  void IdleEditorWindow() noexcept override;  // host GUI thread, plug-in lock not held
 
   // True once the server connection broke or the parent (and with it the
   // child) was destroyed; the editor then does nothing until it is closed.

@@ -187,7 +187,8 @@ class EditorSession {
     picture.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        picture[static_cast<std::size_t>(y) * kWidth + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        picture[static_cast<std::size_t>(y) * kWidth + x] =
+            static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
       }
     }
     XDestroyImage(image);
@@ -364,16 +365,20 @@ TESTHOST_CHECK(EditorX11Wheel, "editor.wheel") {
   };
   // One notch is one step, as a notch of 120 on Windows.
   const Case kCases[] = {
-      {38, 63, 1, 0, 0, 0.51},           {38, 63, 2, 0, 0, 0.53},           {38, 63, -1, 0, 0, 0.52},
-      {38, 63, 1, ShiftMask, 0, 0.521}, {38, 63, -1, ControlMask, 0, 0.52}, {163, 63, 1, 0, 2, 0.01},
+      {38, 63, 1, 0, 0, 0.51},
+      {38, 63, 2, 0, 0, 0.53},
+      {38, 63, -1, 0, 0, 0.52},
+      {38, 63, 1, ShiftMask, 0, 0.521},
+      {38, 63, -1, ControlMask, 0, 0.52},
+      {163, 63, 1, 0, 2, 0.01},
   };
   for (const Case& c : kCases) {
     session.Log().requests.clear();
     session.Wheel(c.x, c.y, c.notches, c.keys);
     float got = session.Effect()->getParameter(session.Effect(), c.parameter);
     if (!Near(got, c.value)) {
-      host.Fail("wheel %d keys 0x%X at %d,%d: parameter %d is %.7f, not %.7f", c.notches, c.keys, c.x, c.y,
-                c.parameter, got, c.value);
+      host.Fail("wheel %d keys 0x%X at %d,%d: parameter %d is %.7f, not %.7f", c.notches, c.keys, c.x, c.y, c.parameter,
+                got, c.value);
     }
     int automated = CountFor(Gestures(session.Log()), audioMasterAutomate, c.parameter);
     if (automated != std::abs(c.notches)) {
@@ -629,8 +634,8 @@ TESTHOST_CHECK(EditorX11PassesKeysToTheHost, "editor.keys") {
   }
   for (std::size_t i = 0; i < got.size(); ++i) {
     int type = i % 2 == 0 ? KeyPress : KeyRelease;
-    if (got[i].first != type || got[i].second != kKeys[i / 2]) host.Fail("key event %u reached the host changed",
-                                                                         static_cast<unsigned>(i));
+    if (got[i].first != type || got[i].second != kKeys[i / 2])
+      host.Fail("key event %u reached the host changed", static_cast<unsigned>(i));
   }
   if (!Gestures(session.Log()).empty()) host.Fail("a key changed a parameter");
 }
@@ -716,4 +721,19 @@ TESTHOST_CHECK(EditorX11SurvivesALostConnection, "editor.connectionLost") {
   if (session.CaptureAfterIdles(again) && Compare(again, shown).count == 0) {
     host.Fail("the editor reopened after a lost connection shows the old Freq");
   }
+}
+
+TESTHOST_CHECK(EditorX11RefusesAMissingParent, "editor.missingParent") {
+  EditorSession session(host, 100, 100);
+  if (!session.Ready()) return;
+  // A Window id the server does not know: no editor, no error for the host.
+  session.DestroyFrame();
+  void* gone = reinterpret_cast<void*>(static_cast<std::uintptr_t>(session.Frame()));
+  int errors = gHostErrors;
+  if (host.Dispatch(session.Effect(), effEditOpen, 0, 0, gone) != 0)
+    host.Fail("effEditOpen in a missing window answered 1");
+  if (!HostHandlerInstalled()) host.Fail("a refused effEditOpen left an X error handler of its own installed");
+  if (gHostErrors != errors) host.Fail("the refused opening's X errors reached the host's handler");
+  session.Idle();
+  session.CloseEditor();
 }

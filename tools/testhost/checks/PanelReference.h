@@ -5,12 +5,12 @@
 // by the product's own drawing code, the host requests of edit gestures,
 // and the screenshot file.
 
-#include "tools/testhost/Host.h"
-
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/testhost/Host.h"
 
 constexpr int kPanelWidth = 424;
 constexpr int kPanelHeight = 104;
