@@ -187,6 +187,8 @@ testhost() {
   case "$preset" in
     win64) runner=(bash tools/wine-run.sh wine64) exe=$exe.exe ;;
     win32) runner=(bash tools/wine-run.sh wine) exe=$exe.exe ;;
+    # The editor checks open a real X11 window: a private server of their own.
+    linux) runner=(bash tools/with-xvfb.sh) ;;
   esac
   if [ ! -f "$exe" ]; then
     cmake --build --preset "$preset" -j "$jobs" --target lumeta-testhost >"build/logs/$preset-testhost-build.log" 2>&1 ||
