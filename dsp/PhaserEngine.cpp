@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/PortableMath.h"
+
 namespace {
 
 // [0, 1]; NaN counts as 0.
@@ -48,9 +50,10 @@ PhaserEngine::PhaserEngine() noexcept {
   }
   // Chains and smoothers (state 0), updateReload 7, updateCountdown 0,
   // stageIndex 0 and the outputs are set by their initialisers.
-  dryGain_ = std::sin(0.7854);
-  wetGain_ = std::cos(0.7854);
-  shapedFrequency_ = std::pow(0.0, 1.06);
+  const SinCosPair quarter = PortableMath::SinCos(0.7854);
+  dryGain_ = quarter.sin;
+  wetGain_ = quarter.cos;
+  shapedFrequency_ = PortableMath::Pow(0.0, 1.06);
   baseFrequencyRight_ = 32.0 * 4.5351473922902495e-05;  // 32 x 2 / 44100
   baseFrequencyLeft_ = 0.95 * baseFrequencyRight_;
   feedbackTarget_ = -0.94;
@@ -61,12 +64,13 @@ PhaserEngine::PhaserEngine() noexcept {
 }
 
 double PhaserEngine::SpreadToQ(double x) noexcept {
-  return 0.985973 * (5.50989 * std::pow(x, 4.0) - 17.2735 * std::pow(x, 3.0) + 20.8696 * std::pow(x, 2.0) -
+  return 0.985973 * (5.50989 * PortableMath::Pow(x, 4.0) - 17.2735 * PortableMath::Pow(x, 3.0) +
+                     20.8696 * PortableMath::Pow(x, 2.0) -
                      12.6558 * x + 3.95072);
 }
 
 void PhaserEngine::UpdateBaseFrequencies() noexcept {
-  baseFrequencyRight_ = 32.0 * std::pow(2.0, 9.42849 * shapedFrequency_) * 2.0 / sampleRate_;
+  baseFrequencyRight_ = 32.0 * PortableMath::Exp2(9.42849 * shapedFrequency_) * 2.0 / sampleRate_;
   baseFrequencyLeft_ = 0.95 * baseFrequencyRight_;
 }
 
@@ -84,7 +88,7 @@ void PhaserEngine::Reset(double sampleRate) noexcept {
 }
 
 void PhaserEngine::SetFrequency(double x) noexcept {
-  shapedFrequency_ = std::pow(Clamp01(x), 1.06);
+  shapedFrequency_ = PortableMath::Pow(Clamp01(x), 1.06);
   UpdateBaseFrequencies();
   stagedPieces_ = 0;
 }
@@ -149,16 +153,14 @@ void PhaserEngine::ComputePiece() noexcept {
       break;
     }
     case 1:
-      u.sinLeft = std::sin(u.omegaLeft);
-      u.cosLeft = std::cos(u.omegaLeft);
+      u.sinCosLeft = PortableMath::SinCos(u.omegaLeft);
       break;
     case 2:
-      u.sinRight = std::sin(u.omegaRight);
-      u.cosRight = std::cos(u.omegaRight);
+      u.sinCosRight = PortableMath::SinCos(u.omegaRight);
       break;
     default:
-      u.left = AllpassChain::FromSinCos(u.left.d, u.sinLeft, u.cosLeft, u.qLeft);
-      u.right = AllpassChain::FromSinCos(u.right.d, u.sinRight, u.cosRight, u.qRight);
+      u.left = AllpassChain::FromSinCos(u.left.d, u.sinCosLeft.sin, u.sinCosLeft.cos, u.qLeft);
+      u.right = AllpassChain::FromSinCos(u.right.d, u.sinCosRight.sin, u.sinCosRight.cos, u.qRight);
       break;
   }
   ++stagedPieces_;

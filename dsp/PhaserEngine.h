@@ -2,6 +2,7 @@
 
 #include "dsp/AllpassChain.h"
 #include "dsp/ParamSmoother.h"
+#include "dsp/PortableMath.h"
 #include "dsp/StereoAllpassChain.h"
 
 // Outputs of one stereo frame.
@@ -124,7 +125,7 @@ class PhaserEngine {
     double rate, depth, shaped, qLeft, frequencyLeft, qRight, frequencyRight;
     double phase, g;
     double omegaLeft, omegaRight;
-    double sinLeft, cosLeft, sinRight, cosRight;
+    SinCosPair sinCosLeft, sinCosRight;
     AllpassChain::Coefficients left, right;
   };
   void UpdateModulation() noexcept {

@@ -2,6 +2,7 @@
 
 #include "editor/IEditor.h"
 #include "platform/sys/ModuleHandle.h"
+#include "dsp/PortableMath.h"
 #include "product/FactoryPrograms.h"
 #include "product/LumetaPanel.h"
 
@@ -64,7 +65,8 @@ void Lumeta::ParamChanged(int index) noexcept {
     case kMix: {
       dryShare_ = 1.0 - v;
       double theta = (1.0 - v) * 1.5708;
-      engine_.SetMixGains(std::cos(theta), std::sin(theta));
+      const SinCosPair gains = PortableMath::SinCos(theta);
+      engine_.SetMixGains(gains.cos, gains.sin);
       UpdateRings();
       bool grayed = dryShare_ >= 1.0;
       if (Editor()) {
@@ -121,11 +123,11 @@ void Lumeta::ResetState() noexcept {
 void Lumeta::RefreshIndicator() noexcept {
   engine_.SetFrequency(freqSetting_);
   double f = engine_.SampleRate() * 0.5 * engine_.SweepFrequency();
-  double base = (std::log10(f) / std::log10(2.0) - 5.0) * 0.106062;
+  double base = (PortableMath::Log10(f) / PortableMath::Log10(2.0) - 5.0) * 0.106062;
   // Below 32 Hz (possible at low sample rates) the base is negative and the
   // power has no real value; the bar then rests at its bottom instead of
   // receiving NaN.
-  double value = base > 0.0 ? std::pow(base, 0.96) : 0.0;
+  double value = base > 0.0 ? PortableMath::Pow(base, 0.96) : 0.0;
   if (!(value <= 1.0)) value = value > 1.0 ? 1.0 : 0.0;
   indicatorValue_ = value;
   PushToControl(std::trunc(lfoMaskControl_), indicatorValue_);
