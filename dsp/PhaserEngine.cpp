@@ -181,3 +181,197 @@ void PhaserEngine::CommitUpdate() noexcept {
   chains_.StoreCoefficients(u.left, u.right);
   stagedPieces_ = 0;
 }
+
+// The block path. Everything a frame needs is loaded into locals once per
+// run of frames between two coefficient updates and stored back after it;
+// with the run's section count a template argument, the sections are
+// unrolled and the locals live in registers at any optimisation level.
+// The arithmetic and its order are those of ProcessFrame.
+#if defined(__GNUC__)
+#define LUMETA_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define LUMETA_ALWAYS_INLINE inline
+#endif
+
+void PhaserEngine::ProcessBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                                int frames) noexcept {
+  if (frames < 1) return;
+  switch (stageIndex_) {
+    case 0: ProcessBlockOf<1>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 1: ProcessBlockOf<2>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 2: ProcessBlockOf<3>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 3: ProcessBlockOf<4>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 4: ProcessBlockOf<5>(inLeft, inRight, outLeft, outRight, frames); break;
+    default: ProcessBlockOf<6>(inLeft, inRight, outLeft, outRight, frames); break;
+  }
+}
+
+template <int N>
+void PhaserEngine::ProcessBlockOf(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                                  int frames) noexcept {
+  int done = 0;
+  while (done < frames) {
+    // Each frame first counts down or, at 0, updates (ProcessFrame's Tick);
+    // a run is the frames up to the next update.
+    int n;
+    if (updateCountdown_ <= 0) {
+      UpdateModulation();
+      n = frames - done < updateCountdown_ + 1 ? frames - done : updateCountdown_ + 1;
+      updateCountdown_ -= n - 1;
+    } else {
+      n = frames - done < updateCountdown_ ? frames - done : updateCountdown_;
+      updateCountdown_ -= n;
+    }
+    if (ChainedMemory<N>()) {
+      RunFrames<N, true>(inLeft + done, inRight + done, outLeft + done, outRight + done, n);
+    } else {
+      RunFrames<N, false>(inLeft + done, inRight + done, outLeft + done, outRight + done, n);
+    }
+    done += n;
+  }
+}
+
+#if LUMETA_DSP_SSE2
+
+// Once sections 1..N have run together for two frames, each section's
+// previous inputs x1, x2 are the bits of the section before it's previous
+// outputs y1, y2 (section k's input is section k-1's output). Then the run
+// can keep one copy of each (2 + 2N registers instead of 4N, which fits the
+// sixteen of x86-64 even at six sections) and compute exactly the same.
+// After a change of the section count, a reset or a mend the copies may
+// differ, and the run keeps all four.
+template <int N>
+bool PhaserEngine::ChainedMemory() const noexcept {
+  const StereoAllpassChain& c = chains_;
+  __m128i same = _mm_set1_epi32(-1);
+  for (int k = 1; k < N; ++k) {
+    const StereoAllpassChain::Section& s = c.sections_[k];
+    const StereoAllpassChain::Section& before = c.sections_[k - 1];
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load_pd(s.x1.v)),
+                                               _mm_castpd_si128(_mm_load_pd(before.y1.v))));
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load_pd(s.x2.v)),
+                                               _mm_castpd_si128(_mm_load_pd(before.y2.v))));
+  }
+  return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
+template <int N, bool Chained>
+LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double* outLeft,
+                                                  double* outRight, int frames) noexcept {
+  StereoAllpassChain& c = chains_;
+  const __m128d a = _mm_load_pd(c.coefA_.v);
+  const __m128d b = _mm_load_pd(c.coefB_.v);
+  __m128d last = _mm_load_pd(c.lastOutput_.v);
+  __m128d x1[N], x2[N], y1[N], y2[N];
+#pragma GCC unroll 6
+  for (int k = 0; k < N; ++k) {
+    x1[k] = _mm_load_pd(c.sections_[k].x1.v);
+    x2[k] = _mm_load_pd(c.sections_[k].x2.v);
+    y1[k] = _mm_load_pd(c.sections_[k].y1.v);
+    y2[k] = _mm_load_pd(c.sections_[k].y2.v);
+  }
+  // The feedback smoothers' step s = inputCoef x target + stateCoef x s,
+  // with its first product the same in every frame of the run.
+  const __m128d fbDrive = _mm_mul_pd(_mm_set_pd(feedbackRight_.inputCoef, feedbackLeft_.inputCoef),
+                                     _mm_set1_pd(feedbackTarget_));
+  const __m128d fbKeep = _mm_set_pd(feedbackRight_.stateCoef, feedbackLeft_.stateCoef);
+  __m128d fb = _mm_set_pd(feedbackRight_.state, feedbackLeft_.state);
+  const __m128d wet = _mm_set1_pd(wetGain_);
+  const __m128d dry = _mm_set1_pd(dryGain_);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d minusOne = _mm_set1_pd(-1.0);
+  const __m128d one = _mm_set1_pd(1.0);
+  __m128d out = _mm_set_pd(outputRight_, outputLeft_);
+  for (int i = 0; i < frames; ++i) {
+    __m128d x = _mm_loadh_pd(_mm_load_sd(inLeft + i), inRight + i);
+    if (_mm_movemask_pd(_mm_cmpeq_pd(x, zero)) == 3) {
+      // Silent frame: the filters and the feedback smoothers stand still.
+      out = zero;
+      _mm_store_sd(outLeft + i, zero);
+      _mm_store_sd(outRight + i, zero);
+      PrepareUpdate();
+      continue;
+    }
+    // A non-finite sample counts as 0: x - x is 0 exactly when x is finite.
+    x = _mm_and_pd(x, _mm_cmpeq_pd(_mm_sub_pd(x, x), zero));
+    fb = _mm_add_pd(fbDrive, _mm_mul_pd(fbKeep, fb));
+    __m128d u = _mm_add_pd(_mm_mul_pd(fb, last), x);
+    if (Chained) {
+      __m128d px1 = x1[0];
+      __m128d px2 = x2[0];
+      x2[0] = x1[0];
+      x1[0] = u;
+#pragma GCC unroll 6
+      for (int k = 0; k < N; ++k) {
+        const __m128d oy1 = y1[k];
+        const __m128d oy2 = y2[k];
+        const __m128d y =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(b, _mm_sub_pd(oy1, px1)), _mm_mul_pd(a, _mm_sub_pd(u, oy2))), px2);
+        px1 = oy1;
+        px2 = oy2;
+        y2[k] = oy1;
+        y1[k] = y;
+        u = y;
+      }
+    } else {
+#pragma GCC unroll 6
+      for (int k = 0; k < N; ++k) {
+        const __m128d y = _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(b, _mm_sub_pd(y1[k], x1[k])), _mm_mul_pd(a, _mm_sub_pd(u, y2[k]))), x2[k]);
+        x2[k] = x1[k];
+        x1[k] = u;
+        y2[k] = y1[k];
+        y1[k] = y;
+        u = y;
+      }
+    }
+    last = u;
+    // Limit: maxpd returns its second operand for a NaN, so NaN gives -1
+    // as with fmin and fmax.
+    out = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(u, wet), _mm_mul_pd(x, dry)), minusOne), one);
+    _mm_store_sd(outLeft + i, out);
+    _mm_storeh_pd(outRight + i, out);
+    PrepareUpdate();
+  }
+#pragma GCC unroll 6
+  for (int k = 0; k < N; ++k) {
+    _mm_store_pd(c.sections_[k].x1.v, Chained && k > 0 ? y1[k - 1] : x1[k]);
+    _mm_store_pd(c.sections_[k].x2.v, Chained && k > 0 ? y2[k - 1] : x2[k]);
+    _mm_store_pd(c.sections_[k].y1.v, y1[k]);
+    _mm_store_pd(c.sections_[k].y2.v, y2[k]);
+  }
+  _mm_store_pd(c.lastOutput_.v, last);
+  double fbLanes[2];
+  _mm_storeu_pd(fbLanes, fb);
+  feedbackLeft_.state = fbLanes[0];
+  feedbackRight_.state = fbLanes[1];
+  double outLanes[2];
+  _mm_storeu_pd(outLanes, out);
+  outputLeft_ = outLanes[0];
+  outputRight_ = outLanes[1];
+}
+
+#else
+
+// Without SSE2 the frames go one by one through the scalar chains; the
+// countdown has been advanced for the whole run already, so it is held
+// back around each frame's own tick.
+template <int N>
+bool PhaserEngine::ChainedMemory() const noexcept {
+  return false;
+}
+
+template <int N, bool Chained>
+void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                             int frames) noexcept {
+  const int countdown = updateCountdown_;
+  for (int i = 0; i < frames; ++i) {
+    updateCountdown_ = 1;
+    const StereoFrame f = ProcessFrame(inLeft[i], inRight[i]);
+    outLeft[i] = f.left;
+    outRight[i] = f.right;
+  }
+  updateCountdown_ = countdown;
+}
+
+#endif

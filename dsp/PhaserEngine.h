@@ -80,6 +80,14 @@ class PhaserEngine {
     return StereoFrame{outputLeft_, outputRight_};
   }
 
+  // ProcessFrame for each frame of a block, with the same results bit for
+  // bit, at the speed the recursion allows: the filter state stays in
+  // registers between coefficient updates, which are computed ahead in
+  // pieces as in ProcessFrame. The outputs may be the
+  // input arrays themselves; frames < 1 does nothing.
+  void ProcessBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                    int frames) noexcept;
+
   double OutputLeft() const noexcept { return outputLeft_; }
   double OutputRight() const noexcept { return outputRight_; }
   // The right chain's clampedFrequency from the last update.
@@ -139,6 +147,13 @@ class PhaserEngine {
       UpdateModulation();
     }
   }
+  template <int N>
+  void ProcessBlockOf(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                      int frames) noexcept;
+  template <int N>
+  bool ChainedMemory() const noexcept;
+  template <int N, bool Chained>
+  void RunFrames(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int frames) noexcept;
   void ComputePiece() noexcept;
   void CommitUpdate() noexcept;
   void UpdateBaseFrequencies() noexcept;

@@ -59,6 +59,8 @@ class StereoAllpassChain {
   AllpassChain Channel(int channel) const noexcept;
 
  private:
+  friend class PhaserEngine;  // its block loop keeps this state in registers
+
   struct alignas(16) Lanes {
     double v[2];
   };

@@ -141,18 +141,31 @@ void Lumeta::ProcessSamples(double** inputs, double** outputs, int frames) noexc
   double* outL = outputs[0];
   double* outR = outputs[1];
   if (!inL || !inR || !outL || !outR) return;
-  for (int i = 0; i < frames; ++i) {
-    double l = inL[i];
-    double r = inR[i];
-    if (dryShare_ >= 1.0) {
+  if (dryShare_ >= 1.0) {
+    // Mix 0: the input passes bit for bit and the engine stands still.
+    // dryShare cannot change during the call (the lock is held), so the
+    // test per frame is made once.
+    for (int i = 0; i < frames; ++i) {
+      const double l = inL[i];
+      const double r = inR[i];
       outL[i] = l;
       outR[i] = r;
-      continue;
     }
-    engine_.ProcessFrame(l, r);
-    if (indicatorCountdown_ <= 0) RefreshIndicator();
-    indicatorCountdown_ -= 1;
-    outL[i] = engine_.OutputLeft();
-    outR[i] = engine_.OutputRight();
+    return;
+  }
+  // Runs of frames up to the next refresh of the swept-frequency bar, which
+  // comes after the frame that finds the countdown at 0 or below.
+  int done = 0;
+  while (done < frames) {
+    const int untilRefresh = indicatorCountdown_ > 0.0 ? static_cast<int>(indicatorCountdown_) + 1 : 1;
+    const int n = frames - done < untilRefresh ? frames - done : untilRefresh;
+    engine_.ProcessBlock(inL + done, inR + done, outL + done, outR + done, n);
+    done += n;
+    if (n == untilRefresh) {
+      RefreshIndicator();
+      indicatorCountdown_ -= 1;
+    } else {
+      indicatorCountdown_ -= n;
+    }
   }
 }
