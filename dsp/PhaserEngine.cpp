@@ -4,6 +4,14 @@
 
 #include "dsp/PortableMath.h"
 
+// The frame loop's helpers are forced inline: a call there would send the
+// recursion's running value through memory at any optimisation level.
+#if defined(__GNUC__)
+#define LUMETA_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define LUMETA_ALWAYS_INLINE inline
+#endif
+
 namespace {
 
 // [0, 1]; NaN counts as 0.
@@ -126,7 +134,9 @@ void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
 // UpdateModulation steps 2 to 8, computed in pieces without storing
 // anything but staged_ (step 1, the countdown reload, and the stores are in
 // CommitUpdate).
-void PhaserEngine::ComputePiece() noexcept {
+void PhaserEngine::ComputePiece() noexcept { ComputePieceInline(); }
+
+LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
   StagedUpdate& u = staged_;
   switch (stagedPieces_) {
     case 0: {
@@ -153,10 +163,7 @@ void PhaserEngine::ComputePiece() noexcept {
       break;
     }
     case 1:
-      u.sinCosLeft = PortableMath::SinCos(u.omegaLeft);
-      break;
-    case 2:
-      u.sinCosRight = PortableMath::SinCos(u.omegaRight);
+      PortableMath::SinCos2(u.omegaLeft, u.omegaRight, u.sinCosLeft, u.sinCosRight);
       break;
     default:
       u.left = AllpassChain::FromSinCos(u.left.d, u.sinCosLeft.sin, u.sinCosLeft.cos, u.qLeft);
@@ -187,11 +194,6 @@ void PhaserEngine::CommitUpdate() noexcept {
 // with the run's section count a template argument, the sections are
 // unrolled and the locals live in registers at any optimisation level.
 // The arithmetic and its order are those of ProcessFrame.
-#if defined(__GNUC__)
-#define LUMETA_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define LUMETA_ALWAYS_INLINE inline
-#endif
 
 void PhaserEngine::ProcessBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                                 int frames) noexcept {
@@ -262,6 +264,10 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   const __m128d a = _mm_load_pd(c.coefA_.v);
   const __m128d b = _mm_load_pd(c.coefB_.v);
   __m128d last = _mm_load_pd(c.lastOutput_.v);
+  // Two sets of registers per memory, used in alternating roles: a frame
+  // writes its new x1 and y1 over the old x2 and y2, and the next frame
+  // reads them the other way round. So no value moves between registers
+  // from one frame to the next; two frames make one loop turn.
   __m128d x1[N], x2[N], y1[N], y2[N];
 #pragma GCC unroll 6
   for (int k = 0; k < N; ++k) {
@@ -282,46 +288,57 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   const __m128d minusOne = _mm_set1_pd(-1.0);
   const __m128d one = _mm_set1_pd(1.0);
   __m128d out = _mm_set_pd(outputRight_, outputLeft_);
-  for (int i = 0; i < frames; ++i) {
+
+  // One frame with x1, y1 in new1 / newY1's registers... see above: ax, ay
+  // hold x1 and y1 on entry, bx, by x2 and y2; on exit bx, by hold the new
+  // x1 and y1. Chained runs use x only for section 1.
+  auto frame = [&](int i, __m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                   __attribute__((always_inline)) {
     __m128d x = _mm_loadh_pd(_mm_load_sd(inLeft + i), inRight + i);
     if (_mm_movemask_pd(_mm_cmpeq_pd(x, zero)) == 3) {
-      // Silent frame: the filters and the feedback smoothers stand still.
+      // Silent frame: the filters and the feedback smoothers stand still;
+      // the roles are swapped by hand, as the next frame expects.
       out = zero;
       _mm_store_sd(outLeft + i, zero);
       _mm_store_sd(outRight + i, zero);
+#pragma GCC unroll 6
+      for (int k = 0; k < N; ++k) {
+        const __m128d tx = ax[k];
+        ax[k] = bx[k];
+        bx[k] = tx;
+        const __m128d ty = ay[k];
+        ay[k] = by[k];
+        by[k] = ty;
+      }
       PrepareUpdate();
-      continue;
+      return;
     }
     // A non-finite sample counts as 0: x - x is 0 exactly when x is finite.
     x = _mm_and_pd(x, _mm_cmpeq_pd(_mm_sub_pd(x, x), zero));
     fb = _mm_add_pd(fbDrive, _mm_mul_pd(fbKeep, fb));
     __m128d u = _mm_add_pd(_mm_mul_pd(fb, last), x);
     if (Chained) {
-      __m128d px1 = x1[0];
-      __m128d px2 = x2[0];
-      x2[0] = x1[0];
-      x1[0] = u;
+      __m128d px1 = ax[0];
+      __m128d px2 = bx[0];
+      bx[0] = u;
 #pragma GCC unroll 6
       for (int k = 0; k < N; ++k) {
-        const __m128d oy1 = y1[k];
-        const __m128d oy2 = y2[k];
+        const __m128d oy1 = ay[k];
+        const __m128d oy2 = by[k];
         const __m128d y =
             _mm_add_pd(_mm_add_pd(_mm_mul_pd(b, _mm_sub_pd(oy1, px1)), _mm_mul_pd(a, _mm_sub_pd(u, oy2))), px2);
         px1 = oy1;
         px2 = oy2;
-        y2[k] = oy1;
-        y1[k] = y;
+        by[k] = y;
         u = y;
       }
     } else {
 #pragma GCC unroll 6
       for (int k = 0; k < N; ++k) {
         const __m128d y = _mm_add_pd(
-            _mm_add_pd(_mm_mul_pd(b, _mm_sub_pd(y1[k], x1[k])), _mm_mul_pd(a, _mm_sub_pd(u, y2[k]))), x2[k]);
-        x2[k] = x1[k];
-        x1[k] = u;
-        y2[k] = y1[k];
-        y1[k] = y;
+            _mm_add_pd(_mm_mul_pd(b, _mm_sub_pd(ay[k], ax[k])), _mm_mul_pd(a, _mm_sub_pd(u, by[k]))), bx[k]);
+        bx[k] = u;
+        by[k] = y;
         u = y;
       }
     }
@@ -332,6 +349,23 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     _mm_store_sd(outLeft + i, out);
     _mm_storeh_pd(outRight + i, out);
     PrepareUpdate();
+  };
+  int i = 0;
+  for (; i + 1 < frames; i += 2) {
+    frame(i, x1, x2, y1, y2);
+    frame(i + 1, x2, x1, y2, y1);
+  }
+  if (i < frames) {
+    frame(i, x1, x2, y1, y2);
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      const __m128d tx = x1[k];
+      x1[k] = x2[k];
+      x2[k] = tx;
+      const __m128d ty = y1[k];
+      y1[k] = y2[k];
+      y2[k] = ty;
+    }
   }
 #pragma GCC unroll 6
   for (int k = 0; k < N; ++k) {

@@ -8,6 +8,8 @@
 // error-free transformations that it allows (Knuth's TwoSum, Dekker's
 // splitting and product).
 
+using namespace PortableMathDetail;
+
 namespace {
 
 std::uint64_t Bits(double x) noexcept {
@@ -78,18 +80,7 @@ DoubleDouble Multiply(DoubleDouble a, DoubleDouble c) noexcept {
   return FastTwoSum(p.hi, p.lo + (a.hi * c.lo + a.lo * c.hi));
 }
 
-// pi / 2 in three 33-bit pieces and their tails: k x piece is exact for
-// |k| < 2^20. invPio2 = 2 / pi rounded.
-constexpr double kInvPio2 = 0x1.45f306dc9c883p-1;
-constexpr double kPio2Part1 = 0x1.921fb544p+0;
-constexpr double kPio2Tail1 = 0x1.0b4611a626331p-34;
-constexpr double kPio2Part2 = 0x1.0b4611a6p-34;
-constexpr double kPio2Tail2 = 0x1.3198a2e037073p-69;
-constexpr double kPio2Part3 = 0x1.3198a2ep-69;
-constexpr double kPio2Tail3 = 0x1.b839a252049c1p-104;
 constexpr double kTwoPi = 0x1.921fb54442d18p+2;
-// 2^20 x pi / 2: below it the reduction is exact to about 2^-100.
-constexpr double kReductionLimit = 1647099.3291652855;
 
 // x - n pi / 2 as hi + lo with |hi| <= pi / 4 (a little more at ties),
 // n mod 4 in quadrant.
@@ -366,3 +357,4 @@ double PortableMath::Log10(double x) noexcept {
   const DoubleDouble r = Multiply(LogDouble(x), kInvLn10);
   return r.hi + r.lo;
 }
+
