@@ -174,6 +174,13 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
 }
 
 void PhaserEngine::CommitUpdate() noexcept {
+  CommitModulation();
+  chains_.StoreCoefficients(staged_.left, staged_.right);
+  stagedPieces_ = 0;
+}
+
+// CommitUpdate without the chains' part.
+LUMETA_ALWAYS_INLINE void PhaserEngine::CommitModulation() noexcept {
   const StagedUpdate& u = staged_;
   updateCountdown_ = updateReload_;
   rateSmoother_.state = u.rate;
@@ -185,8 +192,10 @@ void PhaserEngine::CommitUpdate() noexcept {
   frequencyLeft_.state = u.frequencyLeft;
   qRight_.state = u.qRight;
   frequencyRight_.state = u.frequencyRight;
-  chains_.StoreCoefficients(u.left, u.right);
-  stagedPieces_ = 0;
+}
+
+void PhaserEngine::FinishPieces() noexcept {
+  while (stagedPieces_ < kPieces) ComputePiece();
 }
 
 // The block path. Everything a frame needs is loaded into locals once per
@@ -211,26 +220,15 @@ void PhaserEngine::ProcessBlock(const double* inLeft, const double* inRight, dou
 template <int N>
 void PhaserEngine::ProcessBlockOf(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                                   int frames) noexcept {
+  // Until the chained form holds (two processed frames after a change of
+  // the section count or a reset), pairs of frames take the general form.
   int done = 0;
-  while (done < frames) {
-    // Each frame first counts down or, at 0, updates (ProcessFrame's Tick);
-    // a run is the frames up to the next update.
-    int n;
-    if (updateCountdown_ <= 0) {
-      UpdateModulation();
-      n = frames - done < updateCountdown_ + 1 ? frames - done : updateCountdown_ + 1;
-      updateCountdown_ -= n - 1;
-    } else {
-      n = frames - done < updateCountdown_ ? frames - done : updateCountdown_;
-      updateCountdown_ -= n;
-    }
-    if (ChainedMemory<N>()) {
-      RunFrames<N, true>(inLeft + done, inRight + done, outLeft + done, outRight + done, n);
-    } else {
-      RunFrames<N, false>(inLeft + done, inRight + done, outLeft + done, outRight + done, n);
-    }
+  while (done < frames && !ChainedMemory<N>()) {
+    const int n = frames - done < 2 ? frames - done : 2;
+    RunFrames<N, false>(inLeft + done, inRight + done, outLeft + done, outRight + done, n);
     done += n;
   }
+  if (done < frames) RunFrames<N, true>(inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done);
 }
 
 #if LUMETA_DSP_SSE2
@@ -257,13 +255,26 @@ bool PhaserEngine::ChainedMemory() const noexcept {
   return _mm_movemask_epi8(same) == 0xFFFF;
 }
 
+template <int N>
+bool PhaserEngine::IdleNonFinite() const noexcept {
+  const StereoAllpassChain& c = chains_;
+  __m128d sum = _mm_setzero_pd();
+  for (int k = N; k < AllpassChain::kMaxSections; ++k) {
+    const StereoAllpassChain::Section& s = c.sections_[k];
+    sum = _mm_add_pd(sum, _mm_add_pd(_mm_add_pd(_mm_load_pd(s.x1.v), _mm_load_pd(s.x2.v)),
+                                     _mm_add_pd(_mm_load_pd(s.y1.v), _mm_load_pd(s.y2.v))));
+  }
+  return _mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(sum, sum), _mm_setzero_pd())) != 3;
+}
+
 template <int N, bool Chained>
 LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double* outLeft,
                                                   double* outRight, int frames) noexcept {
   StereoAllpassChain& c = chains_;
-  const __m128d a = _mm_load_pd(c.coefA_.v);
-  const __m128d b = _mm_load_pd(c.coefB_.v);
+  __m128d a = _mm_load_pd(c.coefA_.v);
+  __m128d b = _mm_load_pd(c.coefB_.v);
   __m128d last = _mm_load_pd(c.lastOutput_.v);
+  int countdown = updateCountdown_;
   // Two sets of registers per memory, used in alternating roles: a frame
   // writes its new x1 and y1 over the old x2 and y2, and the next frame
   // reads them the other way round. So no value moves between registers
@@ -288,12 +299,72 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   const __m128d minusOne = _mm_set1_pd(-1.0);
   const __m128d one = _mm_set1_pd(1.0);
   __m128d out = _mm_set_pd(outputRight_, outputLeft_);
+  // Whether a section that does not run holds a non-finite memory: the
+  // mend at each update looks at those too.
+  bool idleNonFinite = IdleNonFinite<N>();
+
+  // The memories in their roles at the start of a frame: ax, ay hold x1
+  // and y1, bx, by x2 and y2.
+  auto store = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                   __attribute__((always_inline)) {
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      _mm_store_pd(c.sections_[k].x1.v, Chained && k > 0 ? ay[k - 1] : ax[k]);
+      _mm_store_pd(c.sections_[k].x2.v, Chained && k > 0 ? by[k - 1] : bx[k]);
+      _mm_store_pd(c.sections_[k].y1.v, ay[k]);
+      _mm_store_pd(c.sections_[k].y2.v, by[k]);
+    }
+    _mm_store_pd(c.lastOutput_.v, last);
+  };
+  auto load = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                  __attribute__((always_inline)) {
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      ax[k] = _mm_load_pd(c.sections_[k].x1.v);
+      bx[k] = _mm_load_pd(c.sections_[k].x2.v);
+      ay[k] = _mm_load_pd(c.sections_[k].y1.v);
+      by[k] = _mm_load_pd(c.sections_[k].y2.v);
+    }
+    last = _mm_load_pd(c.lastOutput_.v);
+  };
+  // UpdateModulation at the start of a frame, on the memories in registers.
+  auto update = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                    __attribute__((always_inline)) {
+    if (stagedPieces_ < kPieces) FinishPieces();
+    // The mend: the plain sum of the memories is finite when they all are
+    // (an overflow only sends it to the exact test of ClearNonFinite).
+    __m128d sum = last;
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      sum = _mm_add_pd(sum, _mm_add_pd(ay[k], by[k]));
+      if (!Chained || k == 0) sum = _mm_add_pd(sum, _mm_add_pd(ax[k], bx[k]));
+    }
+    if (idleNonFinite || _mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(sum, sum), zero)) != 3) {
+      store(ax, bx, ay, by);
+      c.ClearNonFinite();
+      idleNonFinite = IdleNonFinite<N>();
+      load(ax, bx, ay, by);
+    }
+    CommitModulation();
+    countdown = updateReload_;
+    const StagedUpdate& u = staged_;
+    c.clampedFrequency_[StereoAllpassChain::kLeft] = u.left.d;
+    c.clampedFrequency_[StereoAllpassChain::kRight] = u.right.d;
+    a = _mm_set_pd(u.right.a, u.left.a);
+    b = _mm_set_pd(u.right.b, u.left.b);
+    stagedPieces_ = 0;
+  };
 
   // One frame with x1, y1 in new1 / newY1's registers... see above: ax, ay
   // hold x1 and y1 on entry, bx, by x2 and y2; on exit bx, by hold the new
   // x1 and y1. Chained runs use x only for section 1.
   auto frame = [&](int i, __m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
                    __attribute__((always_inline)) {
+    if (countdown > 0) {
+      --countdown;
+    } else {
+      update(ax, bx, ay, by);
+    }
     __m128d x = _mm_loadh_pd(_mm_load_sd(inLeft + i), inRight + i);
     if (_mm_movemask_pd(_mm_cmpeq_pd(x, zero)) == 3) {
       // Silent frame: the filters and the feedback smoothers stand still;
@@ -310,7 +381,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
         ay[k] = by[k];
         by[k] = ty;
       }
-      PrepareUpdate();
+      if (stagedPieces_ < kPieces) ComputePieceInline();
       return;
     }
     // A non-finite sample counts as 0: x - x is 0 exactly when x is finite.
@@ -348,7 +419,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     out = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(u, wet), _mm_mul_pd(x, dry)), minusOne), one);
     _mm_store_sd(outLeft + i, out);
     _mm_storeh_pd(outRight + i, out);
-    PrepareUpdate();
+    if (stagedPieces_ < kPieces) ComputePieceInline();
   };
   int i = 0;
   for (; i + 1 < frames; i += 2) {
@@ -367,14 +438,10 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
       y2[k] = ty;
     }
   }
-#pragma GCC unroll 6
-  for (int k = 0; k < N; ++k) {
-    _mm_store_pd(c.sections_[k].x1.v, Chained && k > 0 ? y1[k - 1] : x1[k]);
-    _mm_store_pd(c.sections_[k].x2.v, Chained && k > 0 ? y2[k - 1] : x2[k]);
-    _mm_store_pd(c.sections_[k].y1.v, y1[k]);
-    _mm_store_pd(c.sections_[k].y2.v, y2[k]);
-  }
-  _mm_store_pd(c.lastOutput_.v, last);
+  store(x1, x2, y1, y2);
+  _mm_store_pd(c.coefA_.v, a);
+  _mm_store_pd(c.coefB_.v, b);
+  updateCountdown_ = countdown;
   double fbLanes[2];
   _mm_storeu_pd(fbLanes, fb);
   feedbackLeft_.state = fbLanes[0];
@@ -387,25 +454,25 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
 
 #else
 
-// Without SSE2 the frames go one by one through the scalar chains; the
-// countdown has been advanced for the whole run already, so it is held
-// back around each frame's own tick.
 template <int N>
 bool PhaserEngine::ChainedMemory() const noexcept {
   return false;
 }
 
+template <int N>
+bool PhaserEngine::IdleNonFinite() const noexcept {
+  return false;
+}
+
+// Without SSE2 the frames go one by one through ProcessFrame.
 template <int N, bool Chained>
 void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                              int frames) noexcept {
-  const int countdown = updateCountdown_;
   for (int i = 0; i < frames; ++i) {
-    updateCountdown_ = 1;
     const StereoFrame f = ProcessFrame(inLeft[i], inRight[i]);
     outLeft[i] = f.left;
     outRight[i] = f.right;
   }
-  updateCountdown_ = countdown;
 }
 
 #endif

@@ -152,11 +152,15 @@ class PhaserEngine {
                       int frames) noexcept;
   template <int N>
   bool ChainedMemory() const noexcept;
+  template <int N>
+  bool IdleNonFinite() const noexcept;
   template <int N, bool Chained>
   void RunFrames(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int frames) noexcept;
   void ComputePiece() noexcept;
   void ComputePieceInline() noexcept;
   void CommitUpdate() noexcept;
+  void CommitModulation() noexcept;
+  void FinishPieces() noexcept;
   void UpdateBaseFrequencies() noexcept;
 
   double sweepTable_[kSweepSize];

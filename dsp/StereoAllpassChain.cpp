@@ -55,12 +55,16 @@ void StereoAllpassChain::ClearChannel(int channel) noexcept {
   }
 }
 
-void StereoAllpassChain::StoreCoefficients(const AllpassChain::Coefficients& left,
-                                           const AllpassChain::Coefficients& right) noexcept {
-  // Non-finite memories are cleared here, as in AllpassChain::SetCoefficients.
+void StereoAllpassChain::ClearNonFinite() noexcept {
   const int bad = NonFiniteChannels();
   if (bad & 1) ClearChannel(kLeft);
   if (bad & 2) ClearChannel(kRight);
+}
+
+void StereoAllpassChain::StoreCoefficients(const AllpassChain::Coefficients& left,
+                                           const AllpassChain::Coefficients& right) noexcept {
+  // Non-finite memories are cleared here, as in AllpassChain::SetCoefficients.
+  ClearNonFinite();
   clampedFrequency_[kLeft] = left.d;
   clampedFrequency_[kRight] = right.d;
 #if LUMETA_DSP_SSE2

@@ -69,6 +69,8 @@ class StereoAllpassChain {
   };
 
   void ClearChannel(int channel) noexcept;
+  // Clears each channel whose memory holds a non-finite value.
+  void ClearNonFinite() noexcept;
   // Bit c set when channel c's memory holds a non-finite value.
   int NonFiniteChannels() const noexcept;
 
