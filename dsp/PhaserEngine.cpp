@@ -149,6 +149,9 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
       if (phase >= 1.0) phase -= 2.0;
       u.phase = phase;
       u.g = sweepTable_[TableIndex(std::fabs(phase) * span, kSweepSize - 1)];
+      break;
+    }
+    case 1: {
       const double minF = chains_.MinFrequency();
       const double maxF = chains_.MaxFrequency();
       const double scale = chains_.RadiansScale();
@@ -162,13 +165,31 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
       u.omegaRight = AllpassChain::Omega(u.right.d, scale);
       break;
     }
-    case 1:
+    case 2:
       PortableMath::SinCos2(u.omegaLeft, u.omegaRight, u.sinCosLeft, u.sinCosRight);
       break;
-    default:
+    default: {
+#if LUMETA_DSP_SSE2
+      // AllpassChain::FromSinCos on both channels in one register.
+      const __m128d one = _mm_set1_pd(1.0);
+      const __m128d two = _mm_set1_pd(2.0);
+      const __m128d alpha = _mm_div_pd(_mm_set_pd(u.sinCosRight.sin, u.sinCosLeft.sin),
+                                       _mm_mul_pd(two, _mm_set_pd(u.qRight, u.qLeft)));
+      const __m128d denominator = _mm_add_pd(one, alpha);
+      double coefA[2], coefB[2];
+      _mm_storeu_pd(coefA, _mm_div_pd(_mm_sub_pd(one, alpha), denominator));
+      _mm_storeu_pd(coefB,
+                    _mm_div_pd(_mm_mul_pd(two, _mm_set_pd(u.sinCosRight.cos, u.sinCosLeft.cos)), denominator));
+      u.left.a = coefA[0];
+      u.left.b = coefB[0];
+      u.right.a = coefA[1];
+      u.right.b = coefB[1];
+#else
       u.left = AllpassChain::FromSinCos(u.left.d, u.sinCosLeft.sin, u.sinCosLeft.cos, u.qLeft);
       u.right = AllpassChain::FromSinCos(u.right.d, u.sinCosRight.sin, u.sinCosRight.cos, u.qRight);
+#endif
       break;
+    }
   }
   ++stagedPieces_;
 }

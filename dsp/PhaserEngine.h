@@ -18,7 +18,7 @@ struct StereoFrame {
 //
 // Speed: both chains run in one SSE2 register (StereoAllpassChain, bit-
 // identical to two scalar chains), and the next coefficient update is
-// computed ahead in three pieces, one at the end of each of the frames that
+// computed ahead in four pieces, one at the end of each of the frames that
 // follow an update, where each overlaps with the latency-bound recursion.
 // The inputs of an update (smoother states, targets, phase, sample rate)
 // change only at updates and through setters; a setter that changes one
@@ -128,7 +128,7 @@ class PhaserEngine {
   }
 
   // Everything UpdateModulation computes, before it is stored.
-  static constexpr int kPieces = 3;
+  static constexpr int kPieces = 4;
   struct StagedUpdate {
     double rate, depth, shaped, qLeft, frequencyLeft, qRight, frequencyRight;
     double phase, g;
