@@ -165,21 +165,44 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
       u.omegaRight = AllpassChain::Omega(u.right.d, scale);
       break;
     }
+#if LUMETA_DSP_SSE2
+    // PortableMath::SinCos2 in its stages, one per frame. omega lies in
+    // 0..pi (d is clamped), so the general argument check is not needed.
+    case 2: {
+      const PortableMathDetail::Reduced2 r = PortableMathDetail::Reduce2(_mm_set_pd(u.omegaRight, u.omegaLeft));
+      _mm_store_pd(u.reducedHi, r.hi);
+      _mm_store_pd(u.reducedLo, r.lo);
+      _mm_store_pd(u.quadrant, r.fn);
+      break;
+    }
+    case 3:
+      _mm_store_pd(u.kernelSin, PortableMathDetail::KernelSin2(_mm_load_pd(u.reducedHi), _mm_load_pd(u.reducedLo)));
+      break;
+    case 4:
+      _mm_store_pd(u.kernelCos, PortableMathDetail::KernelCos2(_mm_load_pd(u.reducedHi), _mm_load_pd(u.reducedLo)));
+      break;
+#else
     case 2:
       PortableMath::SinCos2(u.omegaLeft, u.omegaRight, u.sinCosLeft, u.sinCosRight);
       break;
+    case 3:
+    case 4:
+      break;
+#endif
     default: {
 #if LUMETA_DSP_SSE2
+      __m128d sines, cosines;
+      PortableMathDetail::Quadrant2(_mm_load_pd(u.kernelSin), _mm_load_pd(u.kernelCos), _mm_load_pd(u.quadrant),
+                                    sines, cosines);
       // AllpassChain::FromSinCos on both channels in one register.
       const __m128d one = _mm_set1_pd(1.0);
       const __m128d two = _mm_set1_pd(2.0);
-      const __m128d alpha = _mm_div_pd(_mm_set_pd(u.sinCosRight.sin, u.sinCosLeft.sin),
-                                       _mm_mul_pd(two, _mm_set_pd(u.qRight, u.qLeft)));
+      const __m128d alpha = _mm_div_pd(sines, _mm_mul_pd(two, _mm_set_pd(u.qRight, u.qLeft)));
       const __m128d denominator = _mm_add_pd(one, alpha);
       double coefA[2], coefB[2];
       _mm_storeu_pd(coefA, _mm_div_pd(_mm_sub_pd(one, alpha), denominator));
       _mm_storeu_pd(coefB,
-                    _mm_div_pd(_mm_mul_pd(two, _mm_set_pd(u.sinCosRight.cos, u.sinCosLeft.cos)), denominator));
+                    _mm_div_pd(_mm_mul_pd(two, cosines), denominator));
       u.left.a = coefA[0];
       u.left.b = coefB[0];
       u.right.a = coefA[1];

@@ -18,7 +18,7 @@ struct StereoFrame {
 //
 // Speed: both chains run in one SSE2 register (StereoAllpassChain, bit-
 // identical to two scalar chains), and the next coefficient update is
-// computed ahead in four pieces, one at the end of each of the frames that
+// computed ahead in six pieces, one at the end of each of the frames that
 // follow an update, where each overlaps with the latency-bound recursion.
 // The inputs of an update (smoother states, targets, phase, sample rate)
 // change only at updates and through setters; a setter that changes one
@@ -128,12 +128,21 @@ class PhaserEngine {
   }
 
   // Everything UpdateModulation computes, before it is stored.
-  static constexpr int kPieces = 4;
+  static constexpr int kPieces = 6;
   struct StagedUpdate {
     double rate, depth, shaped, qLeft, frequencyLeft, qRight, frequencyRight;
     double phase, g;
     double omegaLeft, omegaRight;
+#if LUMETA_DSP_SSE2
+    // Stages of the two channels' sine and cosine, lane 0 left.
+    alignas(16) double reducedHi[2];
+    alignas(16) double reducedLo[2];
+    alignas(16) double quadrant[2];
+    alignas(16) double kernelSin[2];
+    alignas(16) double kernelCos[2];
+#else
     SinCosPair sinCosLeft, sinCosRight;
+#endif
     AllpassChain::Coefficients left, right;
   };
   void UpdateModulation() noexcept {

@@ -140,19 +140,14 @@ inline __m128d KernelCos2(__m128d x, __m128d y) noexcept {
                                   _mm_sub_pd(_mm_mul_pd(z, r), _mm_mul_pd(x, y))));
 }
 
-}  // namespace PortableMathDetail
+// SinCos2 in stages, which the engine spreads over several frames:
+// Reduce2, then KernelSin2 and KernelCos2 on its hi and lo, then Quadrant2.
+// Reduce2 takes finite arguments with |x| <= kReductionLimit.
+struct Reduced2 {
+  __m128d hi, lo, fn;
+};
 
-inline void PortableMath::SinCos2(double x0, double x1, SinCosPair& r0, SinCosPair& r1) noexcept {
-  const double a0 = x0 < 0 ? -x0 : x0;
-  const double a1 = x1 < 0 ? -x1 : x1;
-  using namespace PortableMathDetail;
-  if (!(a0 <= kReductionLimit) || !(a1 <= kReductionLimit)) {
-    // Non-finite or huge arguments are rare: the scalar path handles them.
-    r0 = SinCos(x0);
-    r1 = SinCos(x1);
-    return;
-  }
-  const __m128d x = _mm_set_pd(x1, x0);
+inline Reduced2 Reduce2(__m128d x) noexcept {
   const __m128d shifter = _mm_set1_pd(0x1.8p52);
   const __m128d fn = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(kInvPio2)), shifter), shifter);
   __m128d r = _mm_sub_pd(x, _mm_mul_pd(fn, _mm_set1_pd(kPio2Part1)));
@@ -174,11 +169,12 @@ inline void PortableMath::SinCos2(double x0, double x1, SinCosPair& r0, SinCosPa
     w = Select(second, w2, w);
     y0 = Select(second, y02, y0);
   }
-  const __m128d lo = _mm_sub_pd(_mm_sub_pd(r, y0), w);
-  const __m128d s = KernelSin2(y0, lo);
-  const __m128d c = KernelCos2(y0, lo);
-  // Quadrant n mod 4 per lane: odd quadrants swap sine and cosine, the
-  // sine is negated in quadrants 2 and 3, the cosine in 1 and 2.
+  return Reduced2{y0, _mm_sub_pd(_mm_sub_pd(r, y0), w), fn};
+}
+
+// Quadrant n mod 4 per lane: odd quadrants swap sine and cosine, the sine
+// is negated in quadrants 2 and 3, the cosine in 1 and 2.
+inline void Quadrant2(__m128d s, __m128d c, __m128d fn, __m128d& sinOut, __m128d& cosOut) noexcept {
   const __m128i n = _mm_cvttpd_epi32(fn);  // fn is integral: exact
   const __m128i q = _mm_shuffle_epi32(n, _MM_SHUFFLE(1, 1, 0, 0));
   const __m128i zero = _mm_setzero_si128();
@@ -187,8 +183,25 @@ inline void PortableMath::SinCos2(double x0, double x1, SinCosPair& r0, SinCosPa
   const __m128d negCos =
       _mm_castsi128_pd(_mm_cmpgt_epi32(_mm_and_si128(_mm_add_epi32(q, _mm_set1_epi32(1)), _mm_set1_epi32(2)), zero));
   const __m128d signBit = _mm_set1_pd(-0.0);
-  const __m128d sinOut = _mm_xor_pd(Select(swap, c, s), _mm_and_pd(negSin, signBit));
-  const __m128d cosOut = _mm_xor_pd(Select(swap, s, c), _mm_and_pd(negCos, signBit));
+  sinOut = _mm_xor_pd(Select(swap, c, s), _mm_and_pd(negSin, signBit));
+  cosOut = _mm_xor_pd(Select(swap, s, c), _mm_and_pd(negCos, signBit));
+}
+
+}  // namespace PortableMathDetail
+
+inline void PortableMath::SinCos2(double x0, double x1, SinCosPair& r0, SinCosPair& r1) noexcept {
+  const double a0 = x0 < 0 ? -x0 : x0;
+  const double a1 = x1 < 0 ? -x1 : x1;
+  using namespace PortableMathDetail;
+  if (!(a0 <= kReductionLimit) || !(a1 <= kReductionLimit)) {
+    // Non-finite or huge arguments are rare: the scalar path handles them.
+    r0 = SinCos(x0);
+    r1 = SinCos(x1);
+    return;
+  }
+  const Reduced2 r = Reduce2(_mm_set_pd(x1, x0));
+  __m128d sinOut, cosOut;
+  Quadrant2(KernelSin2(r.hi, r.lo), KernelCos2(r.hi, r.lo), r.fn, sinOut, cosOut);
   double sines[2], cosines[2];
   _mm_storeu_pd(sines, sinOut);
   _mm_storeu_pd(cosines, cosOut);
