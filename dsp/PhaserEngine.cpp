@@ -280,8 +280,8 @@ void PhaserEngine::ProcessBlockOf(const double* inLeft, const double* inRight, d
 // Once sections 1..N have run together for two frames, each section's
 // previous inputs x1, x2 are the bits of the section before it's previous
 // outputs y1, y2 (section k's input is section k-1's output). Then the run
-// can keep one copy of each (2 + 2N registers instead of 4N, which fits the
-// sixteen of x86-64 even at six sections) and compute exactly the same.
+// can keep one copy of each (2 + 2N registers instead of 4N + 1, lastOutput
+// being the last section's y1) and compute exactly the same.
 // After a change of the section count, a reset or a mend the copies may
 // differ, and the run keeps all four.
 template <int N>
@@ -296,6 +296,9 @@ bool PhaserEngine::ChainedMemory() const noexcept {
     same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load_pd(s.x2.v)),
                                                _mm_castpd_si128(_mm_load_pd(before.y2.v))));
   }
+  // The feedback's lastOutput is then the last section's y1.
+  same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load_pd(c.lastOutput_.v)),
+                                             _mm_castpd_si128(_mm_load_pd(c.sections_[N - 1].y1.v))));
   return _mm_movemask_epi8(same) == 0xFFFF;
 }
 
@@ -358,7 +361,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
       _mm_store_pd(c.sections_[k].y1.v, ay[k]);
       _mm_store_pd(c.sections_[k].y2.v, by[k]);
     }
-    _mm_store_pd(c.lastOutput_.v, last);
+    _mm_store_pd(c.lastOutput_.v, Chained ? ay[N - 1] : last);
   };
   auto load = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
                   __attribute__((always_inline)) {
@@ -369,7 +372,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
       ay[k] = _mm_load_pd(c.sections_[k].y1.v);
       by[k] = _mm_load_pd(c.sections_[k].y2.v);
     }
-    last = _mm_load_pd(c.lastOutput_.v);
+    if (!Chained) last = _mm_load_pd(c.lastOutput_.v);
   };
   // UpdateModulation at the start of a frame, on the memories in registers.
   auto update = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
@@ -377,7 +380,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     if (stagedPieces_ < kPieces) FinishPieces();
     // The mend: the plain sum of the memories is finite when they all are
     // (an overflow only sends it to the exact test of ClearNonFinite).
-    __m128d sum = last;
+    __m128d sum = Chained ? zero : last;
 #pragma GCC unroll 6
     for (int k = 0; k < N; ++k) {
       sum = _mm_add_pd(sum, _mm_add_pd(ay[k], by[k]));
@@ -431,7 +434,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     // A non-finite sample counts as 0: x - x is 0 exactly when x is finite.
     x = _mm_and_pd(x, _mm_cmpeq_pd(_mm_sub_pd(x, x), zero));
     fb = _mm_add_pd(fbDrive, _mm_mul_pd(fbKeep, fb));
-    __m128d u = _mm_add_pd(_mm_mul_pd(fb, last), x);
+    __m128d u = _mm_add_pd(_mm_mul_pd(fb, Chained ? ay[N - 1] : last), x);
     if (Chained) {
       __m128d px1 = ax[0];
       __m128d px2 = bx[0];
@@ -457,7 +460,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
         u = y;
       }
     }
-    last = u;
+    if (!Chained) last = u;
     // Limit: maxpd returns its second operand for a NaN, so NaN gives -1
     // as with fmin and fmax.
     out = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(u, wet), _mm_mul_pd(x, dry)), minusOne), one);
