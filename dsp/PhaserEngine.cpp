@@ -91,19 +91,19 @@ void PhaserEngine::Reset(double sampleRate) noexcept {
   updateCountdown_ = 0;
   outputLeft_ = 0.0;
   outputRight_ = 0.0;
-  stagedPieces_ = 0;
+  InvalidateStaged();
   UpdateModulation();
 }
 
 void PhaserEngine::SetFrequency(double x) noexcept {
   shapedFrequency_ = PortableMath::Pow(Clamp01(x), 1.06);
   UpdateBaseFrequencies();
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetSpread(double x) noexcept {
   qTarget_ = SpreadToQ(Clamp01(x));
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetFeedback(double amount) noexcept {
@@ -112,17 +112,17 @@ void PhaserEngine::SetFeedback(double amount) noexcept {
 
 void PhaserEngine::SetRate(double x) noexcept {
   rateTarget_ = Clamp01(x);
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetDepth(double x) noexcept {
   depthTarget_ = Clamp01(x);
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::RestartSweep() noexcept {
   phase_ = 0.0;
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
@@ -137,15 +137,20 @@ void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
 void PhaserEngine::ComputePiece() noexcept { ComputePieceInline(); }
 
 LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
-  StagedUpdate& u = staged_;
-  switch (stagedPieces_) {
+  // The next update starts from the committed states; the one after it
+  // from the next one's, exactly as if that had been committed.
+  const bool ahead = stagedPieces_[front_] >= kPieces;
+  const int slot = ahead ? front_ ^ 1 : front_;
+  StagedUpdate& u = staged_[slot];
+  const StagedUpdate& from = staged_[front_];
+  switch (stagedPieces_[slot]) {
     case 0: {
-      u.rate = rateSmoother_.Next(rateTarget_);
-      u.depth = depthSmoother_.Next(depthTarget_);
-      u.shaped = shapedSmoother_.Next(shapedFrequency_);
+      u.rate = rateSmoother_.NextFrom(rateTarget_, ahead ? from.rate : rateSmoother_.state);
+      u.depth = depthSmoother_.NextFrom(depthTarget_, ahead ? from.depth : depthSmoother_.state);
+      u.shaped = shapedSmoother_.NextFrom(shapedFrequency_, ahead ? from.shaped : shapedSmoother_.state);
       const double rateValue = kRateTable[TableIndex(u.rate * 127.0, kRateSize - 1)];
       const double span = (1.0 - u.shaped) * u.depth * 1359.0;
-      double phase = phase_ + 900.0 / sampleRate_ * rateValue;
+      double phase = (ahead ? from.phase : phase_) + 900.0 / sampleRate_ * rateValue;
       if (phase >= 1.0) phase -= 2.0;
       u.phase = phase;
       u.g = sweepTable_[TableIndex(std::fabs(phase) * span, kSweepSize - 1)];
@@ -155,12 +160,13 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
       const double minF = chains_.MinFrequency();
       const double maxF = chains_.MaxFrequency();
       const double scale = chains_.RadiansScale();
-      u.qLeft = qLeft_.Next(qTarget_);
-      u.frequencyLeft = frequencyLeft_.Next(baseFrequencyLeft_);
+      u.qLeft = qLeft_.NextFrom(qTarget_, ahead ? from.qLeft : qLeft_.state);
+      u.frequencyLeft = frequencyLeft_.NextFrom(baseFrequencyLeft_, ahead ? from.frequencyLeft : frequencyLeft_.state);
       u.left.d = AllpassChain::ClampFrequency(u.frequencyLeft, u.g, minF, maxF);
       u.omegaLeft = AllpassChain::Omega(u.left.d, scale);
-      u.qRight = qRight_.Next(qTarget_);
-      u.frequencyRight = frequencyRight_.Next(baseFrequencyRight_);
+      u.qRight = qRight_.NextFrom(qTarget_, ahead ? from.qRight : qRight_.state);
+      u.frequencyRight =
+          frequencyRight_.NextFrom(baseFrequencyRight_, ahead ? from.frequencyRight : frequencyRight_.state);
       u.right.d = AllpassChain::ClampFrequency(u.frequencyRight, u.g, minF, maxF);
       u.omegaRight = AllpassChain::Omega(u.right.d, scale);
       break;
@@ -214,18 +220,19 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
       break;
     }
   }
-  ++stagedPieces_;
+  ++stagedPieces_[slot];
 }
 
 void PhaserEngine::CommitUpdate() noexcept {
   CommitModulation();
-  chains_.StoreCoefficients(staged_.left, staged_.right);
-  stagedPieces_ = 0;
+  chains_.StoreCoefficients(staged_[front_].left, staged_[front_].right);
+  stagedPieces_[front_] = 0;
+  front_ ^= 1;
 }
 
 // CommitUpdate without the chains' part.
 LUMETA_ALWAYS_INLINE void PhaserEngine::CommitModulation() noexcept {
-  const StagedUpdate& u = staged_;
+  const StagedUpdate& u = staged_[front_];
   updateCountdown_ = updateReload_;
   rateSmoother_.state = u.rate;
   depthSmoother_.state = u.depth;
@@ -239,7 +246,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::CommitModulation() noexcept {
 }
 
 void PhaserEngine::FinishPieces() noexcept {
-  while (stagedPieces_ < kPieces) ComputePiece();
+  while (stagedPieces_[front_] < kPieces) ComputePiece();
 }
 
 // The block path. Everything a frame needs is loaded into locals once per
@@ -377,7 +384,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   // UpdateModulation at the start of a frame, on the memories in registers.
   auto update = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
                     __attribute__((always_inline)) {
-    if (stagedPieces_ < kPieces) FinishPieces();
+    if (stagedPieces_[front_] < kPieces) FinishPieces();
     // The mend: the plain sum of the memories is finite when they all are
     // (an overflow only sends it to the exact test of ClearNonFinite).
     __m128d sum = Chained ? zero : last;
@@ -394,12 +401,13 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     }
     CommitModulation();
     countdown = updateReload_;
-    const StagedUpdate& u = staged_;
+    const StagedUpdate& u = staged_[front_];
     c.clampedFrequency_[StereoAllpassChain::kLeft] = u.left.d;
     c.clampedFrequency_[StereoAllpassChain::kRight] = u.right.d;
     a = _mm_set_pd(u.right.a, u.left.a);
     b = _mm_set_pd(u.right.b, u.left.b);
-    stagedPieces_ = 0;
+    stagedPieces_[front_] = 0;
+    front_ ^= 1;
   };
 
   // One frame with x1, y1 in new1 / newY1's registers... see above: ax, ay
@@ -428,7 +436,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
         ay[k] = by[k];
         by[k] = ty;
       }
-      if (stagedPieces_ < kPieces) ComputePieceInline();
+      if (PiecesMissing()) ComputePieceInline();
       return;
     }
     // A non-finite sample counts as 0: x - x is 0 exactly when x is finite.
@@ -466,7 +474,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     out = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(u, wet), _mm_mul_pd(x, dry)), minusOne), one);
     _mm_store_sd(outLeft + i, out);
     _mm_storeh_pd(outRight + i, out);
-    if (stagedPieces_ < kPieces) ComputePieceInline();
+    if (PiecesMissing()) ComputePieceInline();
   };
   int i = 0;
   for (; i + 1 < frames; i += 2) {

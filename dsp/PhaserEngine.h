@@ -122,9 +122,19 @@ class PhaserEngine {
 
  private:
   static bool IsFinite(double v) noexcept { return v - v == 0.0; }
-  // One piece of the next update per frame.
+  // One piece per frame: of the next update, or once that is complete, of
+  // the one after it (which depends on the next one's smoother states and
+  // phase only, so the long part of its computation has two update periods
+  // to finish).
+  bool PiecesMissing() const noexcept {
+    return stagedPieces_[front_] < kPieces || stagedPieces_[front_ ^ 1] < kPieces;
+  }
   void PrepareUpdate() noexcept {
-    if (stagedPieces_ < kPieces) ComputePiece();
+    if (PiecesMissing()) ComputePiece();
+  }
+  void InvalidateStaged() noexcept {
+    stagedPieces_[0] = 0;
+    stagedPieces_[1] = 0;
   }
 
   // Everything UpdateModulation computes, before it is stored.
@@ -146,7 +156,7 @@ class PhaserEngine {
     AllpassChain::Coefficients left, right;
   };
   void UpdateModulation() noexcept {
-    while (stagedPieces_ < kPieces) ComputePiece();
+    while (stagedPieces_[front_] < kPieces) ComputePiece();
     CommitUpdate();
   }
   void Tick() noexcept {
@@ -200,6 +210,9 @@ class PhaserEngine {
   double feedbackTarget_ = -0.94;
   double rateTarget_ = 0.3;
   double depthTarget_ = 1.0;
-  int stagedPieces_ = 0;  // pieces of staged_ valid for the next update
-  StagedUpdate staged_ = {};
+  // staged_[front_] is the next update, the other slot the one after it;
+  // stagedPieces_ counts the valid pieces of each.
+  int stagedPieces_[2] = {0, 0};
+  int front_ = 0;
+  StagedUpdate staged_[2] = {};
 };
