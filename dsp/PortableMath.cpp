@@ -318,6 +318,11 @@ double PortableMath::Pow(double x, double y) noexcept {
   if (y == 1.0) return x;
   if (x != x || y != y) return x + y;
   if (y == 2.0) return x * x;
+  if (x == 0.0) {
+    // -0 keeps its sign for odd integer exponents (C99 Annex F).
+    const double sign = ((Bits(x) >> 63) != 0 && IntegerKind(y) == 1) ? -1.0 : 1.0;
+    return y > 0.0 ? sign * 0.0 : sign * Infinity();
+  }
   double sign = 1.0;
   if (x < 0.0) {
     const int kind = IntegerKind(y);
@@ -325,7 +330,6 @@ double PortableMath::Pow(double x, double y) noexcept {
     if (kind == 1) sign = -1.0;
     x = -x;
   }
-  if (x == 0.0) return y > 0.0 ? sign * 0.0 : sign * Infinity();
   if (!IsFinite(y)) {
     if (x == 1.0) return 1.0;
     return (x < 1.0) == (y > 0.0) ? 0.0 : Infinity();
