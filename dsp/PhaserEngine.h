@@ -17,9 +17,11 @@ struct StereoFrame {
 // eighth frame. No allocation, no locking, no error path.
 //
 // Speed: both chains run in one SSE2 register (StereoAllpassChain, bit-
-// identical to two scalar chains), and the next coefficient update is
-// computed ahead in six pieces, one at the end of each of the frames that
-// follow an update, where each overlaps with the latency-bound recursion.
+// identical to two scalar chains), and coefficient updates are computed
+// ahead in six pieces, one at the end of each frame, where each overlaps
+// with the latency-bound recursion: first whatever is missing of the next
+// update, then the update after it (from the next one's smoother states and
+// phase), so that the long part of each has two update periods to finish.
 // The inputs of an update (smoother states, targets, phase, sample rate)
 // change only at updates and through setters; a setter that changes one
 // discards the pieces computed so far, and whatever is missing is computed
@@ -82,9 +84,8 @@ class PhaserEngine {
 
   // ProcessFrame for each frame of a block, with the same results bit for
   // bit, at the speed the recursion allows: the filter state stays in
-  // registers between coefficient updates, which are computed ahead in
-  // pieces as in ProcessFrame. The outputs may be the
-  // input arrays themselves; frames < 1 does nothing.
+  // registers for the whole block, the updates and the mend included. The
+  // outputs may be the input arrays themselves; frames < 1 does nothing.
   void ProcessBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                     int frames) noexcept;
 
