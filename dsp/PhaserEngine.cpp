@@ -92,6 +92,7 @@ void PhaserEngine::Reset(double sampleRate) noexcept {
   outputLeft_ = 0.0;
   outputRight_ = 0.0;
   InvalidateStaged();
+  ForgetBlockChecks();
   UpdateModulation();
 }
 
@@ -274,12 +275,16 @@ void PhaserEngine::ProcessBlockOf(const double* inLeft, const double* inRight, d
   // Until the chained form holds (two processed frames after a change of
   // the section count or a reset), pairs of frames take the general form.
   int done = 0;
-  while (done < frames && !ChainedMemory<N>()) {
+  while (done < frames && chainedFor_ != N && !ChainedMemory<N>()) {
+    chainedFor_ = 0;  // these frames change the memories
     const int n = frames - done < 2 ? frames - done : 2;
     RunFrames<N, false>(inLeft + done, inRight + done, outLeft + done, outRight + done, n);
     done += n;
   }
-  if (done < frames) RunFrames<N, true>(inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done);
+  if (done < frames) {
+    RunFrames<N, true>(inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done);
+    chainedFor_ = N;  // a chained run keeps the chained form
+  }
 }
 
 #if LUMETA_DSP_SSE2
@@ -355,7 +360,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   __m128d out = _mm_set_pd(outputRight_, outputLeft_);
   // Whether a section that does not run holds a non-finite memory: the
   // mend at each update looks at those too.
-  bool idleNonFinite = IdleNonFinite<N>();
+  bool idleNonFinite = idleFiniteFor_ != N && IdleNonFinite<N>();
 
   // The memories in their roles at the start of a frame: ax, ay hold x1
   // and y1, bx, by x2 and y2.
@@ -397,6 +402,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
       store(ax, bx, ay, by);
       c.ClearNonFinite();
       idleNonFinite = IdleNonFinite<N>();
+      chainedFor_ = 0;
       load(ax, bx, ay, by);
     }
     CommitModulation();
@@ -494,6 +500,8 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     }
   }
   store(x1, x2, y1, y2);
+  // The sections that did not run are as they were: finite if they were.
+  idleFiniteFor_ = idleNonFinite ? 0 : N;
   _mm_store_pd(c.coefA_.v, a);
   _mm_store_pd(c.coefB_.v, b);
   updateCountdown_ = countdown;

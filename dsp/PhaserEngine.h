@@ -63,6 +63,7 @@ class PhaserEngine {
   // and by the dry part; a frame is silent only when both
   // inputs are exactly 0.
   StereoFrame ProcessFrame(double left, double right) noexcept {
+    ForgetBlockChecks();
     if (left == 0.0 && right == 0.0) {
       Tick();
       outputLeft_ = 0.0;
@@ -132,6 +133,14 @@ class PhaserEngine {
   }
   void PrepareUpdate() noexcept {
     if (PiecesMissing()) ComputePiece();
+  }
+  // The block path's knowledge about the filter memories, for N sections:
+  // chainedFor_ == N when the chained form holds, idleFiniteFor_ == N when
+  // the sections beyond N are finite (0: not known). Whatever changes the
+  // memories otherwise forgets it.
+  void ForgetBlockChecks() noexcept {
+    chainedFor_ = 0;
+    idleFiniteFor_ = 0;
   }
   void InvalidateStaged() noexcept {
     stagedPieces_[0] = 0;
@@ -215,5 +224,7 @@ class PhaserEngine {
   // stagedPieces_ counts the valid pieces of each.
   int stagedPieces_[2] = {0, 0};
   int front_ = 0;
+  int chainedFor_ = 0;
+  int idleFiniteFor_ = 0;
   StagedUpdate staged_[2] = {};
 };
