@@ -13,6 +13,30 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|i386|x86$")
   list(APPEND LUMETA_FP_FLAGS -faligned-new=8 -mstackrealign)
 endif()
 
+# Reproducible binaries: two checkouts in different folders must give the
+# same bytes, so no absolute path of the checkout or the build folder may
+# reach the objects (__FILE__, debug information). Paths become relative to
+# the top of the checkout, where a debugger finds the sources. A build
+# folder outside the checkout gets a map of its own.
+set(LUMETA_REPRO_FLAGS -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+string(FIND "${CMAKE_BINARY_DIR}/" "${PROJECT_SOURCE_DIR}/" binary_in_source)
+if(NOT binary_in_source EQUAL 0)
+  list(APPEND LUMETA_REPRO_FLAGS -ffile-prefix-map=${CMAKE_BINARY_DIR}=./build)
+endif()
+if(WIN32)
+  # A PE header carries a link time stamp unless told otherwise.
+  set(LUMETA_REPRO_LINK_FLAGS -Wl,--no-insert-timestamp)
+else()
+  # The build id is a hash of the contents, so it is stable from one build
+  # to the next; it stays because debuggers use it to find the separate
+  # debug file.
+  set(LUMETA_REPRO_LINK_FLAGS -Wl,--build-id=sha1)
+endif()
+# For every target of the tree, generated sources and other people's code
+# included; the resource compiler takes no such flags.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${LUMETA_REPRO_FLAGS}>")
+add_link_options(${LUMETA_REPRO_LINK_FLAGS})
+
 set(LUMETA_SANITIZE_FLAGS "")
 if(LUMETA_SANITIZE AND NOT WIN32)
   foreach(s IN LISTS LUMETA_SANITIZE)

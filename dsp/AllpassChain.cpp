@@ -39,3 +39,17 @@ AllpassChain::Coefficients AllpassChain::Compute(double f, double q, double g, d
   const SinCosPair sc = PortableMath::SinCos(omega);
   return FromSinCos(d, sc.sin, sc.cos, q);
 }
+
+std::complex<double> AllpassChain::Response(double omega, int stageIndex) const noexcept {
+  const std::complex<double> z1 = std::polar(1.0, -omega);
+  const std::complex<double> z2 = z1 * z1;
+  const std::complex<double> section = (coefA_ - coefB_ * z1 + z2) / (1.0 - coefB_ * z1 + coefA_ * z2);
+  std::complex<double> h = 1.0;
+  for (int k = ActiveSections(stageIndex); k > 0; --k) h *= section;
+  return h;
+}
+
+std::complex<double> AllpassChain::ResponseWithFeedback(double omega, int stageIndex, double feedback) const noexcept {
+  const std::complex<double> h = Response(omega, stageIndex);
+  return h / (1.0 - feedback * std::polar(1.0, -omega) * h);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <complex>
+
 // The filter path of one channel: up to six second-order all-pass
 // sections sharing one set of coefficients, with feedback from the final
 // output back to the input. No allocation, no framework or platform code.
@@ -48,6 +50,15 @@ class AllpassChain {
 
   // True when every section memory and lastOutput is finite.
   bool MemoryFinite() const noexcept;
+
+  // Analysis, never on the audio path: the steady-state response of the
+  // current coefficients at omega radians per sample (0..pi). Response is the
+  // active sections alone, each (a - b z^-1 + z^-2) / (1 - b z^-1 + a z^-2),
+  // an all-pass; ResponseWithFeedback closes the one-sample-late feedback
+  // loop around them, H / (1 - feedback z^-1 H).
+  std::complex<double> Response(double omega, int stageIndex) const noexcept;
+  std::complex<double> ResponseWithFeedback(double omega, int stageIndex, double feedback) const noexcept;
+  static int ActiveSections(int stageIndex) noexcept { return stageIndex >= 0 && stageIndex < 5 ? stageIndex + 1 : 6; }
 
   // The arithmetic of SetCoefficients steps 1 to 5, shared with
   // StereoAllpassChain: clamped frequency d and the two coefficients.

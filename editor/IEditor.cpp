@@ -4,8 +4,8 @@
 #include "editor/IControl.h"
 #include "editor/PictureCache.h"
 #include "framework/IEffectBase.h"
-#include "platform/kit/KitBlit.h"
-#include "platform/kit/KitSysBitmap.h"
+#include "kit/KitBlit.h"
+#include "kit/KitSysBitmap.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/GrowBuffer.h"
-#include "platform/kit/KitMemBitmap.h"
-#include "platform/sys/RecursiveLock.h"
+#include "kit/KitMemBitmap.h"
+#include "sys/RecursiveLock.h"
 
 // Decoded pictures shared by every editor of the process, keyed by
 // resource number alone, in insertion order. Entries stay until the cache

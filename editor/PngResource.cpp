@@ -1,6 +1,6 @@
 #include "editor/PngResource.h"
 
-#include "platform/kit/KitPng.h"
+#include "kit/KitPng.h"
 
 #include <cstring>
 

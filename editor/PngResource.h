@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/kit/KitMemBitmap.h"
-#include "platform/sys/ResourceLookup.h"
+#include "kit/KitMemBitmap.h"
+#include "sys/ResourceLookup.h"
 
 // True when the text after the last '.' of fileName is "png" in any case;
 // false for a name without a '.'.

@@ -22,9 +22,6 @@ class FixedText {
   }
 
   const char* Get() const noexcept { return text_; }
-  std::size_t Length() const noexcept { return std::strlen(text_); }
-  bool Empty() const noexcept { return text_[0] == '\0'; }
-  static constexpr std::size_t kCapacity = Capacity;
 
  private:
   char text_[Capacity + 1];

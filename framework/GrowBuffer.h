@@ -23,8 +23,6 @@ class GrowBuffer {
   unsigned char* Data() noexcept { return storage_; }
   const unsigned char* Data() const noexcept { return storage_; }
   std::size_t Size() const noexcept { return used_; }
-  std::size_t Allocated() const noexcept { return allocated_; }
-  std::size_t Granularity() const noexcept { return granularity_; }
 
  private:
   unsigned char* storage_ = nullptr;

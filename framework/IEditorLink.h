@@ -17,4 +17,10 @@ class IEditorLink {
   // Opens the editor window inside the host's window; null on failure.
   virtual void* OpenInParent(void* parentWindow) noexcept = 0;
   virtual void CloseEditorWindow() noexcept = 0;
+  // Whether OpenInParent can give the host a window at all; a build with
+  // only the window substitute says no, and the binding tells the host.
+  virtual bool HasWindow() const noexcept { return true; }
+  // The host's periodic editor call. Window layers whose events are not
+  // delivered by the system to a callback of their own poll for them here.
+  virtual void IdleEditorWindow() noexcept {}
 };

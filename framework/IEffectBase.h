@@ -7,7 +7,7 @@
 #include "framework/IPresetSlot.h"
 #include "framework/PointerList.h"
 #include "framework/StateChunk.h"
-#include "platform/sys/RecursiveLock.h"
+#include "sys/RecursiveLock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -42,7 +42,6 @@ class IParameter {
   static double ValueFromText(const char* text) noexcept;
 
   ParamKind Kind() const noexcept { return kind_; }
-  bool IsIntegerKind() const noexcept { return kind_ != KindUnset && kind_ != KindContinuous; }
   double Value() const noexcept { return value_; }
   double Min() const noexcept { return min_; }
   double Max() const noexcept { return max_; }

@@ -1,10 +1,11 @@
 #include "product/Lumeta.h"
 
 #include "editor/IEditor.h"
-#include "platform/sys/ModuleHandle.h"
 #include "dsp/PortableMath.h"
+#include "sys/ModuleHandle.h"
 #include "product/FactoryPrograms.h"
 #include "product/LumetaPanel.h"
+#include "LumetaVersion.h"
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ EffectIdentity LumetaIdentity() noexcept {
   identity.effectName = "Lumeta";
   identity.productName = "";
   identity.makerName = "Merovance";
-  identity.version = 0x00010001;  // 1.0.1
+  identity.version = LUMETA_VERSION_PACKED;
   identity.uniqueId = 0x7A4A4175;  // 'zJAu'
   identity.makerId = 0x52697A75;   // 'Rizu'
   identity.latency = 0;

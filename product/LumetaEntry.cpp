@@ -1,6 +1,6 @@
 // The library's exported entry points and its module-load hook.
 
-#include "platform/sys/ModuleHandle.h"
+#include "sys/ModuleHandle.h"
 #include "product/Lumeta.h"
 #include "resources/EmbeddedResources.h"
 #include "vst/VstEntry.h"

@@ -1,19 +1,13 @@
 #include "product/LumetaPanel.h"
 
+#include "editor/EditorWindowFactory.h"
 #include "editor/IBitmapControl.h"
 #include "editor/IKnobStripControl.h"
 #include "editor/IOverlayControl.h"
+#include "editor/IPlatformEditor.h"
 #include "product/IRadioGridControl.h"
 
 #include <new>
-
-#ifdef _WIN32
-#include "platform/win/IEditorWin.h"
-using PanelEditor = IEditorWin;
-#else
-#include "platform/headless/IEditorHeadless.h"
-using PanelEditor = IEditorHeadless;
-#endif
 
 namespace {
 
@@ -39,9 +33,8 @@ void ClearIndices(PanelIndices& indices) noexcept {
 
 IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices& indices) noexcept {
   ClearIndices(indices);
-  PanelEditor* editor = new (std::nothrow) PanelEditor(plugin, kWidth, kHeight, kFrameRate);
+  IPlatformEditor* editor = CreatePlatformEditor(plugin, kWidth, kHeight, kFrameRate, moduleHandle);
   if (!editor) return nullptr;
-  editor->SetInstanceHandle(moduleHandle);
   const IBlendMode normal{BlendNormal, 1.0f};
 
   editor->SetBackground(101, "resources/img/bg.png");

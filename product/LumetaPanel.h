@@ -14,7 +14,7 @@ struct PanelIndices {
 };
 
 // Builds the product's 424 x 104 panel of eighteen controls on the editor
-// window of this system (the headless substitute where there is none),
+// window of this build's window library,
 // loading the pictures from moduleHandle, and fills indices. Null, with
 // indices at -1, when memory runs out; a picture that cannot be loaded
 // only leaves its control empty.

@@ -1,6 +1,6 @@
 #include "resources/EmbeddedResources.h"
 
-#include "platform/sys/ResourceLookup.h"
+#include "sys/ResourceLookup.h"
 
 namespace {
 const char kAnchor = 0;

@@ -93,7 +93,7 @@ cmake -S "$srcdir" -B "$work/build" "${generator[@]}" \
   -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY \
   -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
   -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS="$arch_flags" \
+  -DCMAKE_C_FLAGS="$arch_flags -ffile-prefix-map=$work=libpng" \
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
   -DCMAKE_INSTALL_PREFIX="$work/stage" \
   -DZLIB_LIBRARY="$zlib_lib" \

@@ -7,8 +7,10 @@
 # Exports: exactly VSTPluginMain and main, undecorated, and nothing else of
 # our own. A DLL must also import nothing but DLLs that every Windows
 # installation has: the C++ runtime, threads, libpng and zlib are linked
-# in, so a clean machine can load it. Prints one line per problem; exits 0
-# when there is none.
+# in, so a clean machine can load it. A .so needs nothing of the window
+# system but libX11 (and libXext), no toolkit: only the C and C++ runtime,
+# libpng, zlib and those. Prints one line per problem; exits 0 when there
+# is none.
 set -uo pipefail
 
 if [ "$#" -lt 1 ] || [ "$#" -gt 2 ]; then
@@ -57,6 +59,15 @@ case "$lib" in
       type=$(awk -v n="$name" '$NF == n { print $(NF-1) }' <<<"$listing")
       if [ -n "$type" ] && [ "$type" != "T" ]; then problem "$name is not a code symbol (type $type)"; fi
     done
+    needed=$(objdump -p "$lib" | awk '$1 == "NEEDED" { print $2 }')
+    while IFS= read -r name; do
+      [ -z "$name" ] && continue
+      case "$name" in
+        libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | libpthread.so.* | libdl.so.* | ld-linux*) ;;
+        libpng16.so.* | libz.so.* | libX11.so.* | libXext.so.*) ;;
+        *) problem "needs $name" ;;
+      esac
+    done <<<"$needed"
     ;;
   *.dll | *.DLL)
     dump=$("$objdump" -p "$lib") || { problem "$objdump -p failed"; exit 1; }

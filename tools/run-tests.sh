@@ -112,6 +112,34 @@ if has_preset linux && has_preset win64 && has_preset win32; then
   summary+=("platforms: ok")
 fi
 
+# The release from the libraries just built: the archives, their contents
+# and the plug-ins in them; then a second build elsewhere that must give
+# the same bytes.
+if has_preset linux && has_preset win64 && has_preset win32; then
+  echo "== package"
+  step_start=$SECONDS
+  if ! { LUMETA_JOBS=$jobs bash tools/package.sh && LUMETA_JOBS=$jobs bash tools/check-package.sh &&
+    bash tests/tools/check-package-faults.sh; } >"$logs/package.log" 2>&1; then
+    tail -n 40 "$logs/package.log"
+    summary+=("package: FAILED (build/logs/package.log)")
+    finish
+    exit 1
+  fi
+  grep -E "^  Lumeta|^   [a-z0-9]+: testhost|^check-package" "$logs/package.log" | sed 's/^ */   /'
+  summary+=("package: ok ($((SECONDS - step_start)) s)")
+
+  echo "== reproducible"
+  step_start=$SECONDS
+  if ! LUMETA_JOBS=$jobs bash tools/check-reproducible.sh >"$logs/reproducible.log" 2>&1; then
+    cat "$logs/reproducible.log"
+    summary+=("reproducible: FAILED (build/logs/reproducible.log)")
+    finish
+    exit 1
+  fi
+  sed 's/^/   /' "$logs/reproducible.log"
+  summary+=("reproducible: ok ($((SECONDS - step_start)) s)")
+fi
+
 if has_preset linux; then
   echo "== lint"
   if ! bash tools/lint.sh >"$logs/lint.log" 2>&1; then

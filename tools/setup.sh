@@ -12,7 +12,8 @@ PACKAGES=(
   libpng-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev libsndfile1-dev libmpfr-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
-  wine wine64 wine32:i386 xvfb xauth
+  wine wine64 wine32:i386 xvfb xauth zip unzip
+  libx11-dev libxext-dev libxtst-dev
 )
 
 missing=()

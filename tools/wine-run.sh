@@ -74,37 +74,11 @@ for a in "$@"; do
   args+=("$a")
 done
 
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-}
-trap cleanup EXIT
-
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  # -displayfd lets the server pick a free display number itself, so runs
-  # in parallel never race for the same one.
-  dfile=$(mktemp)
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$dfile" </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    if [ -s "$dfile" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-    sleep 0.05
-  done
-  display=$(head -n 1 "$dfile" | tr -dc '0-9')
-  rm -f "$dfile"
-  if [ -n "$display" ]; then
-    export DISPLAY=:$display
-  else
-    echo "wine-run: Xvfb did not start; running without a display" >&2
-    cleanup
-    xvfb_pid=""
-  fi
+  exec bash "$repo/tools/with-xvfb.sh" bash "${BASH_SOURCE[0]}" "$wine_name" "$exe" "$@"
 fi
 
-if [ -n "$xvfb_pid" ]; then
+if [ "${LUMETA_XVFB:-}" = 1 ]; then
   # Wine's desktop process outlives the program and reports the lost
   # connection once our Xvfb goes away; that is expected, not an error.
   "$wine_bin" "$exe" "${args[@]}" 2> >(grep -v --line-buffered '^X connection to .* broken' >&2)

@@ -141,7 +141,7 @@ void IEffectVST::HostSpecificSetup() noexcept {
 void IEffectVST::AttachEditor(IEditorLink* editor) noexcept {
   if (!editor) return;
   IEffectBase::AttachEditor(editor);
-  effectRecord_.flags |= effFlagsHasEditor;
+  if (editor->HasWindow()) effectRecord_.flags |= effFlagsHasEditor;
   editorRect_.top = 0;
   editorRect_.left = 0;
   editorRect_.bottom = static_cast<VstInt16>(editor->EditorHeight());
@@ -354,6 +354,9 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       EditorClosed();
       Editor()->CloseEditorWindow();
       return 1;
+    case effEditIdle:
+      if (Editor()) Editor()->IdleEditorWindow();
+      return 0;
     case effIdentify:
       return 0x4E764566;  // 'NvEf'
     case effGetChunk:
@@ -415,7 +418,7 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement_;
       return 1;
     default:
-      // effEditIdle, effIdle, effProcessVarIo, effSetBypass, effStartProcess,
+      // effIdle, effProcessVarIo, effSetBypass, effStartProcess,
       // effStopProcess, effSetProcessPrecision and every unknown opcode.
       return 0;
   }

@@ -1,6 +1,6 @@
 #include "vst/VstEntry.h"
 
-#include "platform/sys/RecursiveLock.h"
+#include "sys/RecursiveLock.h"
 
 namespace {
 // Hosts may create instances from several threads at once. A function-local

@@ -3,7 +3,7 @@
 // changed by the host, and the idle check every tick makes.
 
 #include "editor/IEditor.h"
-#include "platform/sys/ModuleHandle.h"
+#include "sys/ModuleHandle.h"
 #include "product/Lumeta.h"
 #include "resources/EmbeddedResources.h"
 

@@ -1,11 +1,10 @@
 #include "platform/headless/IEditorHeadless.h"
 
 #include "editor/EditorKey.h"
-#include "editor/PngResource.h"
 
 IEditorHeadless::IEditorHeadless(IEffectBase* plugin, int width, int height, int frameRate,
                                  ResourceFinder finder) noexcept
-    : IEditor(plugin, width, height, frameRate), finder_(finder) {}
+    : IPlatformEditor(plugin, width, height, frameRate, finder) {}
 
 IEditorHeadless::~IEditorHeadless() { CloseEditorWindow(); }
 
@@ -17,7 +16,7 @@ bool IEditorHeadless::PresentArea(const IRectangle& area) noexcept {
 
 void* IEditorHeadless::OpenInParent(void* parentWindow) noexcept {
   if (!openingAllowed_) return nullptr;
-  parent_ = parentWindow;
+  SetParentWindow(parentWindow);
   open_ = true;
   capture_ = false;
   MarkAllDirty();
@@ -32,10 +31,6 @@ void IEditorHeadless::CloseEditorWindow() noexcept {
 // The object's own address stands in for a window handle.
 void* IEditorHeadless::WindowHandle() const noexcept {
   return open_ ? const_cast<IEditorHeadless*>(this) : nullptr;
-}
-
-KitMemBitmap* IEditorHeadless::LoadPictureResource(int resourceId, const char* fileName) noexcept {
-  return LoadPngResource(finder_, module_, resourceId, fileName);
 }
 
 bool IEditorHeadless::DeliverTimerTick() noexcept {

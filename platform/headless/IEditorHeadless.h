@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editor/IEditor.h"
-#include "platform/sys/ResourceLookup.h"
+#include "editor/IPlatformEditor.h"
 
 // A window substitute for systems without an editor window and for tests.
 // It delivers what a window would: creation, timer ticks, paints of an
@@ -9,7 +8,7 @@
 // deltas and key-downs; instead of copying to a screen it records what was
 // presented. Opening from a host answers null unless a test allowed it,
 // so a host sees no editor window.
-class IEditorHeadless : public IEditor {
+class IEditorHeadless : public IPlatformEditor {
  public:
   // Pictures are found with finder in module (the embedded resource table
   // where there is no resource section); tests may point it elsewhere.
@@ -17,16 +16,13 @@ class IEditorHeadless : public IEditor {
                   ResourceFinder finder = &FindResourceBytes) noexcept;
   ~IEditorHeadless() override;
 
-  // The module to load pictures from; set right after construction.
-  void SetInstanceHandle(void* module) noexcept { module_ = module; }  // construction
-  void* InstanceHandle() const noexcept { return module_; }
-
   // Overridable operations of the core.
   bool PresentArea(const IRectangle& area) noexcept override;  // window thread, inside a paint
   void* OpenInParent(void* parentWindow) noexcept override;    // host UI thread, plug-in lock held
   void CloseEditorWindow() noexcept override;                  // host UI thread
   void* WindowHandle() const noexcept override;                // host UI thread
-  KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept override;  // construction
+  // No window unless a test allowed opening before the plug-in adopted it.
+  bool HasWindow() const noexcept override { return openingAllowed_; }  // construction
 
   // Test controls. Lets OpenInParent succeed from now on.
   void AllowOpening(bool allowed) noexcept { openingAllowed_ = allowed; }  // test thread
@@ -48,14 +44,10 @@ class IEditorHeadless : public IEditor {
 
   bool IsOpen() const noexcept { return open_; }
   bool HasCapture() const noexcept { return capture_; }
-  void* ParentWindow() const noexcept { return parent_; }
   int PresentCount() const noexcept { return presentCount_; }
   const IRectangle& LastPresentedArea() const noexcept { return lastPresented_; }
 
  private:
-  ResourceFinder finder_;
-  void* module_ = nullptr;
-  void* parent_ = nullptr;
   bool openingAllowed_ = false;
   bool open_ = false;
   bool capture_ = false;

@@ -1,9 +1,7 @@
 #include "platform/win/IEditorWin.h"
 
 #include "editor/EditorKey.h"
-#include "editor/PngResource.h"
-#include "platform/kit/KitSysBitmap.h"
-#include "platform/sys/ResourceLookup.h"
+#include "kit/KitSysBitmap.h"
 
 #include <windows.h>
 
@@ -141,7 +139,7 @@ bool RegisterEditorClass(HINSTANCE instance) noexcept {
 }  // namespace
 
 IEditorWin::IEditorWin(IEffectBase* plugin, int width, int height, int frameRate) noexcept
-    : IEditor(plugin, width, height, frameRate) {}
+    : IPlatformEditor(plugin, width, height, frameRate) {}
 
 IEditorWin::~IEditorWin() { CloseEditorWindow(); }
 
@@ -164,7 +162,7 @@ bool IEditorWin::PresentArea(const IRectangle& area) noexcept {
 void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
   int x = 0, y = 0;
   int width = Width(), height = Height();
-  parent_ = parentWindow;
+  SetParentWindow(parentWindow);
   HWND parent = static_cast<HWND>(parentWindow);
   if (window_) {
     RECT windowRect = {0, 0, 0, 0};
@@ -180,7 +178,7 @@ void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
     x = corner.x;
     y = corner.y;
   }
-  HINSTANCE instance = static_cast<HINSTANCE>(instance_);
+  HINSTANCE instance = static_cast<HINSTANCE>(InstanceHandle());
   if (gClassUseCount++ == 0) RegisterEditorClass(instance);
   gTimerRate = FrameRate();
   HWND window = CreateWindowExA(0, kClassName, kWindowTitle, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
@@ -200,9 +198,5 @@ void IEditorWin::CloseEditorWindow() noexcept {
   HWND window = static_cast<HWND>(window_);
   window_ = nullptr;
   DestroyWindow(window);
-  if (--gClassUseCount == 0) UnregisterClassA(kClassName, static_cast<HINSTANCE>(instance_));
-}
-
-KitMemBitmap* IEditorWin::LoadPictureResource(int resourceId, const char* fileName) noexcept {
-  return LoadPngResource(&FindResourceBytes, instance_, resourceId, fileName);
+  if (--gClassUseCount == 0) UnregisterClassA(kClassName, static_cast<HINSTANCE>(InstanceHandle()));
 }

@@ -131,7 +131,7 @@ TEST(PhaserBadValues, BadSampleRatesKeepThePreviousRate) {
     EXPECT_EQ(e.SampleRate(), 48000.0);
     EXPECT_EQ(e.ChainLeft().SampleRate(), 48000.0);
     EXPECT_TRUE(Finite(e.BaseFrequencyRight()));
-    EXPECT_EQ(e.Phase(), 900.0 / 48000.0 * e.SweepMultiplier() * 0.0 + e.Phase());  // finite
+    EXPECT_TRUE(Finite(e.Phase()));
     EXPECT_EQ(e.UpdateCountdown(), 7);  // the reset itself still happens
   }
   PhaserEngine e;

@@ -8,9 +8,9 @@
 #include "editor/IEditor.h"
 #include "editor/PictureCache.h"
 #include "platform/headless/IEditorHeadless.h"
-#include "platform/kit/KitSysBitmap.h"
+#include "kit/KitSysBitmap.h"
 #include "tests/framework/TestEffect.h"
-#include "tests/platform/PngFixture.h"
+#include "tests/kit/PngFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -62,7 +62,11 @@ class RecordingEditor : public IEditorLink {
   void PrepareSurfaces() noexcept override { ++surfacesPrepared; }
   void* OpenInParent(void*) noexcept override { return nullptr; }
   void CloseEditorWindow() noexcept override {}
+  bool HasWindow() const noexcept override { return hasWindow; }
+  void IdleEditorWindow() noexcept override { ++idles; }
 
   std::vector<Push> pushes;
   int surfacesPrepared = 0;
+  bool hasWindow = true;
+  int idles = 0;
 };

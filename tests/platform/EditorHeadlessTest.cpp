@@ -1,10 +1,11 @@
+#include "editor/EditorWindowFactory.h"
 #include "editor/IBitmapControl.h"
 #include "editor/IKnobControl.h"
 #include "editor/PictureCache.h"
 #include "platform/headless/IEditorHeadless.h"
-#include "platform/kit/KitSysBitmap.h"
+#include "kit/KitSysBitmap.h"
 #include "tests/framework/TestEffect.h"
-#include "tests/platform/PngFixture.h"
+#include "tests/kit/PngFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,22 @@ TEST_F(EditorHeadlessTest, OpensOnlyWhenATestAllowsIt) {
   editor.CloseEditorWindow();
   EXPECT_EQ(editor.WindowHandle(), nullptr);
   EXPECT_FALSE(editor.IsOpen());
+}
+
+// The substitute as a build's window library: it never gives a host a
+// window, says so, and loads pictures from the module it was handed.
+TEST(HeadlessWindowLibrary, FactoryGivesAnEditorWithoutWindow) {
+  TestEffect plugin{1};
+  int module = 0;
+  IPlatformEditor* editor = CreatePlatformEditor(&plugin, 424, 104, 25, &module);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->HasWindow());
+  EXPECT_EQ(editor->InstanceHandle(), &module);
+  EXPECT_EQ(editor->Width(), 424);
+  EXPECT_EQ(editor->FrameRate(), 25);
+  int parent = 0;
+  EXPECT_EQ(editor->OpenInParent(&parent), nullptr);
+  delete editor;
 }
 
 TEST_F(EditorHeadlessTest, FirstTickAfterOpeningRepaintsTheWholePanel) {

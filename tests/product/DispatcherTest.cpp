@@ -198,31 +198,68 @@ TEST_F(Dispatcher, SpeakerArrangementsAreHandedOut) {
   EXPECT_TRUE(plugin->Output(0)->connected && plugin->Output(1)->connected);
 }
 
-TEST_F(Dispatcher, MainsAndRateAndBlockResetTheEngineState) {
-  Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+// After some audio the sweep has moved up from its bottom and the filters
+// hold signal. A reset clears every section and starts the sweep again (the
+// reset itself takes the first modulation step, so the phase comes back to
+// within one step of the bottom); a resume leaves both where they were.
+bool SectionsClear(const AllpassChain& chain) {
+  for (int k = 0; k < AllpassChain::kMaxSections; ++k) {
+    const AllpassSection& s = chain.Section(k);
+    if (s.x1 != 0.0 || s.x2 != 0.0 || s.y1 != 0.0 || s.y2 != 0.0) return false;
+  }
+  return chain.LastOutput() == 0.0;
+}
+
+TEST_F(Dispatcher, RateBlockAndSuspendResetTheEngineResumeDoesNot) {
+  struct Case {
+    const char* name;
+    VstInt32 opcode;
+    VstIntPtr value;
+    float opt;
+    bool resets;
+  };
+  const Case kCases[] = {
+      {"sample rate", effSetSampleRate, 0, 48000.0f, true},
+      {"block size", effSetBlockSize, 256, 0.0f, true},
+      {"suspend", effMainsChanged, 0, 0.0f, true},
+      {"resume", effMainsChanged, 1, 0.0f, false},
+  };
+  Open();
+  std::vector<float> left(2048, 0.25f), right(2048, -0.25f), outL(2048), outR(2048);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outL.data(), outR.data()};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Dispatch(effSetBlockSize, 0, 2048);
+    effect->processReplacing(effect, in, out, 2048);
+    const PhaserEngine& engine = plugin->Engine();
+    const double before = engine.Phase();
+    ASSERT_GT(before, 0.005);
+    ASSERT_FALSE(SectionsClear(engine.ChainLeft()));
+    ASSERT_FALSE(SectionsClear(engine.ChainRight()));
+
+    EXPECT_EQ(Dispatch(c.opcode, 0, c.value, nullptr, c.opt), 0);
+    if (c.resets) {
+      EXPECT_LT(engine.Phase(), before / 20.0);
+    } else {
+      EXPECT_EQ(engine.Phase(), before);
+    }
+    EXPECT_EQ(SectionsClear(engine.ChainLeft()), c.resets);
+    EXPECT_EQ(SectionsClear(engine.ChainRight()), c.resets);
+  }
   EXPECT_EQ(plugin->SampleRate(), 48000.0);
-  EXPECT_EQ(plugin->Engine().SampleRate(), 48000.0);
-  Dispatch(effSetBlockSize, 0, 256);
-  EXPECT_EQ(plugin->BlockFrames(), 256);
-  EXPECT_EQ(Dispatch(effMainsChanged, 0, 1), 0);
-  EXPECT_EQ(Dispatch(effMainsChanged, 0, 0), 0);
 }
 
 TEST_F(Dispatcher, EditorRectangle) {
+  ASSERT_NE(plugin->Editor(), nullptr);  // the product always attaches its panel
   ERect* rect = nullptr;
-  VstIntPtr answer = Dispatch(effEditGetRect, 0, 0, &rect);
-  if (plugin->Editor()) {
-    ASSERT_EQ(answer, 1);
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, 104);
-    EXPECT_EQ(rect->right, 424);
-    EXPECT_EQ(Dispatch(effEditClose), 1);
-  } else {
-    EXPECT_EQ(answer, 0);
-    EXPECT_EQ(rect, nullptr);
-    EXPECT_EQ(Dispatch(effEditClose), 0);
-  }
+  ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 104);
+  EXPECT_EQ(rect->right, 424);
+  EXPECT_EQ(Dispatch(effEditClose), 1);
 }
 
 TEST_F(Dispatcher, ProgramSwitchStoresTheCurrentStateFirst) {

@@ -20,7 +20,8 @@ class EditorReactions : public LumetaFixture {
 
 TEST_F(EditorReactions, PanelIsAttachedWithItsIndices) {
   ASSERT_NE(Panel(), nullptr);
-  EXPECT_EQ(effect->flags, 0x1019);
+  // The editor flag is honest: set only where the build has a window.
+  EXPECT_EQ(effect->flags, LUMETA_HAS_WINDOW ? 0x1019 : 0x1018);
   EXPECT_EQ(Panel()->ControlCount(), 18);
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(plugin->RingControl(k), k);
   EXPECT_EQ(plugin->FreqMaskControl(), 7);

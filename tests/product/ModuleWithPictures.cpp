@@ -1,7 +1,7 @@
 // Test programs that build the product get the panel's pictures the way
 // the plug-in library does: the embedded pictures are the module.
 
-#include "platform/sys/ModuleHandle.h"
+#include "sys/ModuleHandle.h"
 #include "resources/EmbeddedResources.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/kit/KitMemBitmap.h"
+#include "kit/KitMemBitmap.h"
 #include "product/IRadioGridControl.h"
 #include "tests/framework/TestEffect.h"
 

@@ -108,10 +108,20 @@ TEST_F(AudioCallbacks, CallsLongerThanTheBlockAreSplitWithoutLoss) {
 }
 
 TEST_F(AudioCallbacks, NegativeFrameCountIsTakenAsZero) {
-  std::vector<float> buffer(8, 1.0f);
-  float* in[] = {buffer.data(), buffer.data()};
-  effect->processReplacing(effect, in, in, -5);
-  EXPECT_EQ(buffer, std::vector<float>(8, 1.0f));
+  std::vector<float> left(8, 0.5f), right(8, -0.5f), outL(8, 7.0f), outR(8, 7.0f);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outL.data(), outR.data()};
+  effect->processReplacing(effect, in, out, -5);
+  effect->process(effect, in, out, -5);
+  std::vector<double> dl(8, 0.5), dr(8, -0.5), doutL(8, 7.0), doutR(8, 7.0);
+  double* din[] = {dl.data(), dr.data()};
+  double* dout[] = {doutL.data(), doutR.data()};
+  effect->processDoubleReplacing(effect, din, dout, -5);
+  EXPECT_EQ(outL, std::vector<float>(8, 7.0f));
+  EXPECT_EQ(outR, std::vector<float>(8, 7.0f));
+  EXPECT_EQ(doutL, std::vector<double>(8, 7.0));
+  EXPECT_EQ(doutR, std::vector<double>(8, 7.0));
+  for (int frames : plugin->calls) EXPECT_EQ(frames, 0);
 }
 
 TEST_F(AudioCallbacks, ParametersMoveNormalisedValuesWithoutAutomation) {

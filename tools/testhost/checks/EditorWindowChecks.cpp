@@ -18,103 +18,18 @@
 #include <utility>
 #include <vector>
 
-#include "editor/IEditor.h"
-#include "platform/kit/KitSysBitmap.h"
-#include "platform/sys/ModuleHandle.h"
-#include "product/Lumeta.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/testhost/Host.h"
-#include "vst/VstEntry.h"
+#include "tools/testhost/checks/PanelReference.h"
 
 namespace {
 
-constexpr int kWidth = 424;
-constexpr int kHeight = 104;
+constexpr int kWidth = kPanelWidth;
+constexpr int kHeight = kPanelHeight;
 constexpr WPARAM kEditorTimer = 2;
 constexpr DWORD kTimeoutMs = 3000;
 const char kEditorClass[] = "IEffectWndClass";
 const char kFrameClass[] = "LumetaTestHostFrame";
 const char kProbeProperty[] = "LumetaTestHostProbe";
-
-struct Area {
-  int left, top, right, bottom;
-  const char* name;
-};
-
-const Area kPanel = {0, 0, kWidth, kHeight, "panel"};
-const Area kMixRing = {18, 43, 59, 84, "Mix ring"};
-const Area kMixKnob = {23, 48, 54, 79, "Mix knob"};
-const Area kStageGrid = {70, 49, 137, 78, "stage grid"};
-const Area kFreqKnob = {148, 48, 179, 79, "Freq knob"};
-const Area kFeedbackKnob = {198, 48, 229, 79, "Feedback knob"};
-const Area kSpreadKnob = {248, 48, 279, 79, "Spread knob"};
-const Area kRateKnob = {323, 48, 354, 79, "Rate knob"};
-const Area kDepthKnob = {373, 48, 404, 79, "Depth knob"};
-const Area kBarStrip = {323, 38, 404, 43, "modulation bars"};
-
-bool Inside(const Area& a, int x, int y) { return x >= a.left && x < a.right && y >= a.top && y < a.bottom; }
-
-// 0x00RRGGBB per pixel, rows top to bottom: colour only, since what a
-// window shows has no alpha.
-using Picture = std::vector<std::uint32_t>;
-
-struct Difference {
-  int count = 0;
-  int x = -1, y = -1;
-  std::uint32_t got = 0, want = 0;
-};
-
-Difference Compare(const Picture& got, const Picture& want, const Area& area = kPanel) {
-  Difference d;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) {
-      std::uint32_t g = got[static_cast<std::size_t>(y) * kWidth + x];
-      std::uint32_t w = want[static_cast<std::size_t>(y) * kWidth + x];
-      if (g == w) continue;
-      if (d.count++ == 0) {
-        d.x = x;
-        d.y = y;
-        d.got = g;
-        d.want = w;
-      }
-    }
-  }
-  return d;
-}
-
-// The first pixel that changed outside every one of the areas, or false.
-bool ChangedOutside(const Picture& before, const Picture& after, const std::vector<Area>& areas, int& atX, int& atY) {
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-      if (before[i] == after[i]) continue;
-      bool expected = false;
-      for (const Area& a : areas) expected = expected || Inside(a, x, y);
-      if (expected) continue;
-      atX = x;
-      atY = y;
-      return true;
-    }
-  }
-  return false;
-}
-
-void ExpectSame(HostContext& host, const char* what, const Picture& got, const Picture& want) {
-  Difference d = Compare(got, want);
-  if (d.count == 0) return;
-  host.Fail("%s: %d pixels differ, first at %d,%d: 0x%06X instead of 0x%06X", what, d.count, d.x, d.y,
-            static_cast<unsigned>(d.got), static_cast<unsigned>(d.want));
-}
-
-// Every area changed, and nothing changed outside them.
-void ExpectChangedIn(HostContext& host, const char* what, const Picture& before, const Picture& after,
-                     const std::vector<Area>& areas) {
-  for (const Area& a : areas) {
-    if (Compare(after, before, a).count == 0) host.Fail("%s: the %s did not change", what, a.name);
-  }
-  int x = 0, y = 0;
-  if (ChangedOutside(before, after, areas, x, y)) host.Fail("%s: pixel %d,%d changed as well", what, x, y);
-}
 
 void PumpPending() {
   MSG message;
@@ -207,71 +122,6 @@ bool ClassRegistered(HINSTANCE module) {
   return module && GetClassInfoA(module, kEditorClass, &found) != 0;
 }
 
-IEffectVST* MakeReference(audioMasterCallback hostCallback) noexcept { return new (std::nothrow) Lumeta(hostCallback); }
-
-// A second Lumeta built inside the host from the same sources and the
-// pictures linked into the host, driven through its effect record like
-// the library's instance; its editor is never opened, only drawn whole.
-class ReferencePanel {
- public:
-  explicit ReferencePanel(HostContext& host) : host_(host) {
-    SetModuleHandle(EmbeddedResourceModule());
-    effect_ = CreateEffectInstance(&MakeReference, &HostCallback);
-    if (!effect_) {
-      host_.Fail("the in-process reference instance was not created");
-      return;
-    }
-    effect_->user = &log_;
-    effect_->dispatcher(effect_, effOpen, 0, 0, nullptr, 0.0f);
-  }
-  ReferencePanel(const ReferencePanel&) = delete;
-  ReferencePanel& operator=(const ReferencePanel&) = delete;
-  ~ReferencePanel() {
-    if (effect_) effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
-  }
-
-  AEffect* Effect() const { return effect_; }
-
-  bool Compose(Picture& picture) {
-    if (!effect_) return false;
-    IEditor* editor = static_cast<IEditor*>(static_cast<IEffectVST*>(effect_->object)->Editor());
-    if (!editor || !editor->Surface() || editor->Width() != kWidth || editor->Height() != kHeight) {
-      host_.Fail("the in-process reference has no %dx%d editor surface", kWidth, kHeight);
-      return false;
-    }
-    editor->MarkAllDirty();
-    editor->DrawArea(IRectangle{0, 0, kWidth, kHeight});
-    picture.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-    for (int y = 0; y < kHeight; ++y) {
-      const std::uint32_t* row = editor->Surface()->Row(y);
-      for (int x = 0; x < kWidth; ++x) picture[static_cast<std::size_t>(y) * kWidth + x] = row[x] & 0xFFFFFF;
-    }
-    return true;
-  }
-
- private:
-  HostContext& host_;
-  AEffect* effect_ = nullptr;
-  InstanceLog log_;
-};
-
-// The host's requests that make up an edit gesture, in order.
-std::vector<HostRequest> Gestures(const InstanceLog& log) {
-  std::vector<HostRequest> gestures;
-  for (const HostRequest& r : log.requests) {
-    if (r.opcode == audioMasterBeginEdit || r.opcode == audioMasterAutomate || r.opcode == audioMasterEndEdit) {
-      gestures.push_back(r);
-    }
-  }
-  return gestures;
-}
-
-int CountFor(const std::vector<HostRequest>& requests, VstInt32 opcode, VstInt32 index) {
-  int n = 0;
-  for (const HostRequest& r : requests) n += (r.opcode == opcode && r.index == index) ? 1 : 0;
-  return n;
-}
-
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
 // One plug-in instance with its editor open in a frame window of the
@@ -316,6 +166,7 @@ class EditorSession {
   }
 
   bool Ready() const { return child_ != nullptr; }
+  bool HoldsPointer() const { return GetCapture() == child_; }
   AEffect* Effect() const { return effect_; }
   HWND Frame() const { return frame_; }
   HWND Child() const { return child_; }
@@ -450,91 +301,6 @@ std::string ScreenshotPath() {
   return path + "/panel.png";
 }
 
-bool SavePng(const std::string& path, const Picture& picture) {
-  std::vector<unsigned char> rgb(picture.size() * 3);
-  for (std::size_t i = 0; i < picture.size(); ++i) {
-    rgb[i * 3] = static_cast<unsigned char>(picture[i] >> 16);
-    rgb[i * 3 + 1] = static_cast<unsigned char>(picture[i] >> 8);
-    rgb[i * 3 + 2] = static_cast<unsigned char>(picture[i]);
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), kWidth * 3, nullptr) != 0;
-}
-
-bool LoadPng(const std::string& path, Picture& picture) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  if (image.width != static_cast<png_uint_32>(kWidth) || image.height != static_cast<png_uint_32>(kHeight)) {
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), kWidth * 3, nullptr)) return false;
-  picture.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-  for (std::size_t i = 0; i < picture.size(); ++i) {
-    picture[i] = (static_cast<std::uint32_t>(rgb[i * 3]) << 16) | (static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8) |
-                 rgb[i * 3 + 2];
-  }
-  return true;
-}
-
-int DistinctColours(const Picture& picture) {
-  std::vector<std::uint32_t> seen;
-  for (std::uint32_t p : picture) {
-    bool known = false;
-    for (std::uint32_t s : seen) known = known || s == p;
-    if (!known) seen.push_back(p);
-    if (seen.size() >= 64) break;
-  }
-  return static_cast<int>(seen.size());
-}
-
-bool Near(double got, double want) { return std::fabs(got - want) < 1e-6; }
-
-// A press, a vertical drag of pixels steps of one pixel up and a release
-// on the Mix knob must make one gesture: begin, one automation per step
-// with the value the knob moved to, end.
-void ExpectDragGesture(HostContext& host, EditorSession& session, WPARAM keys, double pixelsPerRange) {
-  const int x = 38, y = 63, steps = 10;
-  session.Log().requests.clear();
-  session.Press(x, y, keys);
-  if (GetCapture() != session.Child()) host.Fail("the editor window did not take the capture on a press");
-  for (int i = 1; i <= steps; ++i) session.Drag(x, y - i, keys);
-  session.Release(x, y - steps, keys);
-  std::vector<HostRequest> gestures = Gestures(session.Log());
-  if (gestures.size() != static_cast<std::size_t>(steps) + 2) {
-    host.Fail("keys 0x%X: %u gesture requests instead of %d", static_cast<unsigned>(keys),
-              static_cast<unsigned>(gestures.size()), steps + 2);
-    return;
-  }
-  if (gestures.front().opcode != audioMasterBeginEdit || gestures.front().index != 0) {
-    host.Fail("keys 0x%X: the gesture did not start with audioMasterBeginEdit for Mix", static_cast<unsigned>(keys));
-  }
-  if (gestures.back().opcode != audioMasterEndEdit || gestures.back().index != 0) {
-    host.Fail("keys 0x%X: the gesture did not end with audioMasterEndEdit for Mix", static_cast<unsigned>(keys));
-  }
-  for (int i = 1; i <= steps; ++i) {
-    const HostRequest& r = gestures[static_cast<std::size_t>(i)];
-    double want = 0.5 + i / pixelsPerRange;
-    if (r.opcode != audioMasterAutomate || r.index != 0 || !Near(r.opt, want)) {
-      host.Fail("keys 0x%X, step %d: request %d index %d value %.7f instead of automating Mix to %.7f",
-                static_cast<unsigned>(keys), i, static_cast<int>(r.opcode), static_cast<int>(r.index), r.opt, want);
-    }
-  }
-  double want = 0.5 + steps / pixelsPerRange;
-  float got = session.Effect()->getParameter(session.Effect(), 0);
-  if (!Near(got, want))
-    host.Fail("keys 0x%X: Mix is %.7f after the drag, not %.7f", static_cast<unsigned>(keys), got, want);
-}
-
 }  // namespace
 
 TESTHOST_CHECK(EditorWindowShowsThePanel, "editor.window") {
@@ -586,15 +352,7 @@ TESTHOST_CHECK(EditorWindowShowsThePanel, "editor.window") {
   if (DistinctColours(composed) < 16) host.Fail("the composed panel has hardly any colours: no pictures?");
   ExpectSame(host, "the window after the first tick against the panel composed in-process", shown, composed);
 
-  std::string path = ScreenshotPath();
-  Picture saved;
-  if (!SavePng(path, shown)) {
-    host.Fail("the screenshot could not be written to %s", path.c_str());
-  } else if (!LoadPng(path, saved)) {
-    host.Fail("the screenshot %s could not be read back", path.c_str());
-  } else {
-    ExpectSame(host, "the saved screenshot", saved, shown);
-  }
+  SaveScreenshot(host, ScreenshotPath(), shown);
 
   // The second tick repaints what got a value from the plug-in since the
   // first pass; after that an idle editor paints nothing.

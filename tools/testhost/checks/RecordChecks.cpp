@@ -19,9 +19,10 @@ const FieldExpectation kFields[] = {
     {"record.numParams", [](const AEffect& e) { return e.numParams; }, 7, false},
     {"record.numInputs", [](const AEffect& e) { return e.numInputs; }, 2, false},
     {"record.numOutputs", [](const AEffect& e) { return e.numOutputs; }, 2, false},
-    // Editor, mono-capable, replacing and double replacing.
+    // Editor (in a build with a window), mono-capable, replacing and double
+    // replacing.
     {"record.flags", [](const AEffect& e) { return e.flags; },
-     effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing | effFlagsCanDoubleReplacing, true},
+     (LUMETA_HAS_WINDOW ? effFlagsHasEditor : 0) | effFlagsCanMono | effFlagsCanReplacing | effFlagsCanDoubleReplacing, true},
     {"record.uniqueID", [](const AEffect& e) { return e.uniqueID; }, 0x7A4A4175, true},
     {"record.version", [](const AEffect& e) { return e.version; }, 10001, false},
     {"record.initialDelay", [](const AEffect& e) { return e.initialDelay; }, 0, false},

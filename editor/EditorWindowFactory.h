@@ -1,0 +1,12 @@
+#pragma once
+
+class IEffectBase;
+class IPlatformEditor;
+
+// The editor of this build's window library, for plugin: width x height
+// pixels, frameRate redraw checks a second, pictures from moduleHandle.
+// Declared here once and defined once in each window library (platform/win,
+// platform/x11, platform/headless); the build links exactly one of them.
+// Null when memory runs out.
+IPlatformEditor* CreatePlatformEditor(IEffectBase* plugin, int width, int height, int frameRate,
+                                      void* moduleHandle) noexcept;  // construction

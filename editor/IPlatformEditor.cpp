@@ -1,0 +1,11 @@
+#include "editor/IPlatformEditor.h"
+
+#include "editor/PngResource.h"
+
+IPlatformEditor::IPlatformEditor(IEffectBase* plugin, int width, int height, int frameRate,
+                                 ResourceFinder finder) noexcept
+    : IEditor(plugin, width, height, frameRate), finder_(finder) {}
+
+KitMemBitmap* IPlatformEditor::LoadPictureResource(int resourceId, const char* fileName) noexcept {
+  return LoadPngResource(finder_, instance_, resourceId, fileName);
+}

@@ -1,0 +1,30 @@
+#include "sys/RecursiveLock.h"
+
+#include <new>
+
+#ifdef _WIN32
+#include <windows.h>
+using PlatformLock = CRITICAL_SECTION;
+#else
+#include <mutex>
+using PlatformLock = std::recursive_mutex;
+#endif
+
+static_assert(sizeof(PlatformLock) <= 64, "lock storage too small");
+static_assert(alignof(PlatformLock) <= 16, "lock storage under-aligned");
+
+namespace {
+PlatformLock* Native(unsigned char* storage) { return std::launder(reinterpret_cast<PlatformLock*>(storage)); }
+}  // namespace
+
+#ifdef _WIN32
+RecursiveLock::RecursiveLock() noexcept { InitializeCriticalSection(new (storage_) CRITICAL_SECTION); }
+RecursiveLock::~RecursiveLock() { DeleteCriticalSection(Native(storage_)); }
+void RecursiveLock::Enter() noexcept { EnterCriticalSection(Native(storage_)); }
+void RecursiveLock::Leave() noexcept { LeaveCriticalSection(Native(storage_)); }
+#else
+RecursiveLock::RecursiveLock() noexcept { new (storage_) std::recursive_mutex(); }
+RecursiveLock::~RecursiveLock() { Native(storage_)->~recursive_mutex(); }
+void RecursiveLock::Enter() noexcept { Native(storage_)->lock(); }
+void RecursiveLock::Leave() noexcept { Native(storage_)->unlock(); }
+#endif

@@ -1,0 +1,3 @@
+#include "dsp/Bad.h"
+#include "editor/IEditor.h"
+#include <windows.h>
