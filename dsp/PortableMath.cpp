@@ -235,14 +235,12 @@ DoubleDouble LogDouble(double x) noexcept {
 
 // Shared special cases of the logarithms; true when *out holds the answer.
 bool LogSpecial(double x, double* out) noexcept {
-  if (x != x) {
-    *out = x;
+  if (x != x || !IsFinite(x)) {
+    *out = x < 0.0 ? FromBits(0x7FF8000000000000ull) : x;  // NaN stays, +inf stays, -inf is NaN
   } else if (x < 0.0) {
     *out = FromBits(0x7FF8000000000000ull);
   } else if (x == 0.0) {
     *out = -FromBits(0x7FF0000000000000ull);
-  } else if (!IsFinite(x)) {
-    *out = x;
   } else {
     return false;
   }

@@ -168,7 +168,10 @@ int Compare(double limit, int count, char** paths) {
       // Bit for bit, NaNs and the signs of zeros included.
       std::size_t differing = 0;
       for (std::size_t i = 0; i < reference.size(); ++i) {
-        if (std::memcmp(&other[i], &reference[i], sizeof(double)) != 0) ++differing;
+        std::uint64_t a, b;
+        std::memcpy(&a, &other[i], sizeof a);
+        std::memcpy(&b, &reference[i], sizeof b);
+        if (a != b) ++differing;
       }
       std::printf("crossrender: %s vs %s: %zu samples, %zu differ in any bit\n", paths[0], paths[k],
                   reference.size(), differing);
