@@ -65,6 +65,7 @@ case "$lib" in
       case "$name" in
         libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | libpthread.so.* | libdl.so.* | ld-linux*) ;;
         libpng16.so.* | libz.so.* | libX11.so.* | libXext.so.*) ;;
+        libasan.so.* | libubsan.so.* | libtsan.so.*) [ "${LUMETA_SANITIZED:-0}" = 1 ] || problem "needs $name" ;;
         *) problem "needs $name" ;;
       esac
     done <<<"$needed"

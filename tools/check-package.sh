@@ -187,6 +187,7 @@ testhost() {
   case "$preset" in
     win64) runner=(bash tools/wine-run.sh wine64) exe=$exe.exe ;;
     win32) runner=(bash tools/wine-run.sh wine) exe=$exe.exe ;;
+    linux) runner=(bash tools/with-xvfb.sh) ;;  # the editor checks need a display of their own
   esac
   if [ ! -f "$exe" ]; then
     cmake --build --preset "$preset" -j "$jobs" --target lumeta-testhost >"build/logs/$preset-testhost-build.log" 2>&1 ||

@@ -221,9 +221,12 @@ void IEditorX11::CloseEditorWindow() noexcept {
     ErrorTrap trap(c->display, true);
     if (!c->lost) {
       if (c->window && !c->windowGone) XDestroyWindow(c->display, c->window);
-      if (c->gc) XFreeGC(c->display, c->gc);
       if (c->picture) XFreePixmap(c->display, c->picture);
     }
+    // The GC also has client memory, which only XFreeGC releases; on a lost
+    // connection Xlib drops the request (the display is marked broken once
+    // the exit handler has returned) and still frees it.
+    if (c->gc) XFreeGC(c->display, c->gc);
     if (c->image) {
       c->image->data = nullptr;  // the surface's pixels are not the image's
       XDestroyImage(c->image);
