@@ -194,6 +194,7 @@ testhost() {
       { problem "building the $preset test host failed (build/logs/$preset-testhost-build.log)"; return; }
   fi
   local out
+  mkdir -p "$work/screenshots-$preset"
   out=$(LUMETA_SCREENSHOT_DIR=$work/screenshots-$preset "${runner[@]}" "$exe" "$lib" 2>&1)
   local rc=$?
   echo "   $preset: $(tail -n 1 <<<"$out")"
