@@ -1,5 +1,6 @@
 #include "framework/HostKind.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -38,5 +39,10 @@ HostKind IdentifyHost(const char* productText) noexcept {
 }
 
 std::int32_t PackDecimalVersion(std::int32_t v) noexcept {
-  return (v / 10000) * 65536 + ((v % 10000) / 100) * 256 + (v % 100);
+  // A major above 32767 (v from 327,680,000) does not fit the packed form:
+  // such a version is pinned to the largest packed value instead of
+  // overflowing, and a negative one, which no real host sends, counts as 0.
+  if (v <= 0) return 0;
+  std::int64_t packed = static_cast<std::int64_t>(v / 10000) * 65536 + ((v % 10000) / 100) * 256 + (v % 100);
+  return packed > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(packed);
 }

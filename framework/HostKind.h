@@ -13,5 +13,6 @@ constexpr HostKind HostUnknown = 0;
 HostKind IdentifyHost(const char* productText) noexcept;
 
 // Packs a host's decimal version (major * 10000 + minor * 100 + patch) the
-// way the plug-in stores versions: major << 16 | minor << 8 | patch.
+// way the plug-in stores versions: major << 16 | minor << 8 | patch. A
+// version whose major does not fit answers INT32_MAX; a negative one 0.
 std::int32_t PackDecimalVersion(std::int32_t decimalVersion) noexcept;

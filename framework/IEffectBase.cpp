@@ -1,6 +1,7 @@
 #include "framework/IEffectBase.h"
 
 #include "framework/Trace.h"
+#include "sys/ThreadRules.h"
 
 #include <cstdio>
 #include <new>
@@ -143,6 +144,7 @@ void IEffectBase::SetParamFromEditor(int index, double normalized) noexcept {
   LockHold hold(lock_);
   IParameter* parameter = Param(index);
   if (!parameter) return;
+  normalized = IParameter::ClampNormalized(normalized);
   parameter->SetFromNormalized(normalized);
   AnnounceParamValue(index, normalized);
   ParamChanged(index);
@@ -197,6 +199,11 @@ void SetConnected(const PointerList<ChannelConnection>& list, int first, int cou
   if (first < 0 || count <= 0) return;
   for (long long i = first; i < static_cast<long long>(first) + count && i < list.Count(); ++i) {
     ChannelConnection* channel = list.Get(static_cast<int>(i));
+    // While connected, the scratch buffer held the last converted block;
+    // a disconnected channel must read silence, not replay that block.
+    if (!connected && channel->connected && channel->ScratchFrames() > 0) {
+      std::memset(channel->ScratchSamples(), 0, static_cast<std::size_t>(channel->ScratchFrames()) * sizeof(double));
+    }
     channel->connected = connected;
     if (!connected && channel->dataSlot) *channel->dataSlot = channel->ScratchSamples();
   }
@@ -216,6 +223,7 @@ void IEffectBase::NotifyAllParamsChanged() noexcept {
 }
 
 void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
+  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareSingleInputs");
   int cursor = 0;
   for (int i = 0; i < InputCount(); ++i) {
     ChannelConnection* channel = inputs_.Get(i);
@@ -254,6 +262,7 @@ void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
 }
 
 void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
+  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareDoubleBuffers");
   int cursor = 0;
   for (int i = 0; i < InputCount(); ++i) {
     ChannelConnection* channel = inputs_.Get(i);

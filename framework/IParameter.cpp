@@ -37,6 +37,11 @@ void IParameter::SetFromNormalized(double x) noexcept {
   value_ = (v < max_) ? v : max_;
 }
 
+double IParameter::ClampNormalized(double x) noexcept {
+  if (!(x > 0.0)) return 0.0;  // NaN fails every comparison
+  return x < 1.0 ? x : 1.0;
+}
+
 double IParameter::ToNormalized(double value) const noexcept {
   double v = value;
   if (v < min_) v = min_;

@@ -25,7 +25,12 @@ class IParameter {
   void DefineInteger(const char* name, double defaultValue, double min, double max,
                      const char* label = "") noexcept;
 
+  // No lower limit: callers that take x from outside limit it first with
+  // ClampNormalized.
   void SetFromNormalized(double x) noexcept;
+  // A normalised value from a host or another outside source, limited to
+  // 0..1; NaN counts as 0.0.
+  static double ClampNormalized(double x) noexcept;
   double NormalizedValue() const noexcept { return ToNormalized(value_); }
   double ToNormalized(double value) const noexcept;
   // A NaN counts as 0.0 before the range limit, so corrupt state or a

@@ -3,6 +3,7 @@
 #include "editor/IEditor.h"
 #include "dsp/PortableMath.h"
 #include "sys/ModuleHandle.h"
+#include "sys/ThreadRules.h"
 #include "product/FactoryPrograms.h"
 #include "product/LumetaPanel.h"
 #include "LumetaVersion.h"
@@ -58,6 +59,7 @@ void Lumeta::UpdateRings() noexcept {
 }
 
 void Lumeta::ParamChanged(int index) noexcept {
+  LUMETA_CHECK_LOCK_HELD(Lock(), "Lumeta::ParamChanged");
   LockHold hold(Lock());
   IParameter* parameter = Param(index);
   if (!parameter) return;
@@ -117,6 +119,7 @@ void Lumeta::ParamChanged(int index) noexcept {
 }
 
 void Lumeta::ResetState() noexcept {
+  LUMETA_CHECK_LOCK_HELD(Lock(), "Lumeta::ResetState");
   LockHold hold(Lock());
   engine_.Reset(SampleRate());
 }
@@ -136,6 +139,7 @@ void Lumeta::RefreshIndicator() noexcept {
 }
 
 void Lumeta::ProcessSamples(double** inputs, double** outputs, int frames) noexcept {
+  LUMETA_CHECK_LOCK_HELD(Lock(), "Lumeta::ProcessSamples");
   if (frames < 1 || !inputs || !outputs) return;
   const double* inL = inputs[0];
   const double* inR = inputs[1];

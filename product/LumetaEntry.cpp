@@ -16,12 +16,23 @@ IEffectVST* MakeLumeta(audioMasterCallback hostCallback) noexcept { return new (
 }  // namespace
 
 #ifdef _WIN32
+// The C++ runtime is linked in statically, and its emergency exception
+// pool (some 73 kB on x86-64, 18 kB on x86) is allocated at load and never
+// given back: a host that loads and unloads the library per scan or per
+// project would lose it every time. This runtime hook frees it.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
 // Every notification hands over the module's instance handle, which the
 // editor needs to find its pictures.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) noexcept;  // loader thread
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) noexcept;  // loader thread
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) noexcept {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) noexcept {
   SetModuleHandle(instance);
+  // Only on FreeLibrary (reserved is null): at process exit the memory goes
+  // anyway, and other threads may already be gone mid-way.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
   return TRUE;
 }
 #define LUMETA_EXPORT

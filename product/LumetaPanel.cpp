@@ -6,6 +6,7 @@
 #include "editor/IOverlayControl.h"
 #include "editor/IPlatformEditor.h"
 #include "product/IRadioGridControl.h"
+#include "resources/PanelPictures.h"
 
 #include <new>
 
@@ -22,6 +23,10 @@ struct Knob {
   int parameter;
 };
 
+IBitmapStrip Load(IPlatformEditor& editor, const PanelPicture& picture) noexcept {
+  return editor.LoadBitmapStrip(picture.id, picture.file, picture.frames);
+}
+
 void ClearIndices(PanelIndices& indices) noexcept {
   for (double& ring : indices.ringControls) ring = -1;
   indices.freqMaskControl = -1;
@@ -37,18 +42,15 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices&
   if (!editor) return nullptr;
   const IBlendMode normal{BlendNormal, 1.0f};
 
-  editor->SetBackground(101, "resources/img/bg.png");
+  editor->SetBackground(kPictureBackground.id, kPictureBackground.file);
 
+  const PanelPicture* const ringPictures[7] = {nullptr,        &kPictureRing1, &kPictureRing2, &kPictureRing3,
+                                               &kPictureRing4, &kPictureRing5, &kPictureRing6};
   IBitmapStrip rings[7];
-  rings[1] = editor->LoadBitmapStrip(104, "resources/img/knob_rot_1.png", 128);
-  rings[2] = editor->LoadBitmapStrip(105, "resources/img/knob_rot_2.png", 128);
-  rings[3] = editor->LoadBitmapStrip(106, "resources/img/knob_rot_3.png", 128);
-  rings[4] = editor->LoadBitmapStrip(107, "resources/img/knob_rot_4.png", 128);
-  rings[5] = editor->LoadBitmapStrip(108, "resources/img/knob_rot_5.png", 128);
-  rings[6] = editor->LoadBitmapStrip(109, "resources/img/knob_rot_6.png", 128);
-  IBitmapStrip freqBar = editor->LoadBitmapStrip(110, "resources/img/freq__mask.png", 79);
-  IBitmapStrip depthBar = editor->LoadBitmapStrip(111, "resources/img/depth__mask.png", 79);
-  IBitmapStrip lfoBar = editor->LoadBitmapStrip(112, "resources/img/lfo__mask.png", 79);
+  for (int k = 1; k <= 6; ++k) rings[k] = Load(*editor, *ringPictures[k]);
+  IBitmapStrip freqBar = Load(*editor, kPictureFreqBar);
+  IBitmapStrip depthBar = Load(*editor, kPictureDepthBar);
+  IBitmapStrip lfoBar = Load(*editor, kPictureLfoBar);
 
   PanelIndices built;
   ClearIndices(built);
@@ -59,8 +61,8 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices&
   built.depthMaskControl = editor->AddControl(new (std::nothrow) IBitmapControl(plugin, 323, 38, -1, depthBar, normal));
   built.lfoMaskControl = editor->AddControl(new (std::nothrow) IBitmapControl(plugin, 323, 38, -1, lfoBar, normal));
 
-  IBitmapStrip knob = editor->LoadBitmapStrip(102, "resources/img/knob.png", 128);
-  IBitmapStrip stages = editor->LoadBitmapStrip(103, "resources/img/stages.png", 6);
+  IBitmapStrip knob = Load(*editor, kPictureKnob);
+  IBitmapStrip stages = Load(*editor, kPictureStages);
 
   editor->AddControl(new (std::nothrow) IKnobStripControl(plugin, 23, 48, 0, knob, kDragRatio));
   editor->AddControl(new (std::nothrow) IRadioGridControl(plugin, 70, 49, 1, stages, IRectangle{70, 49, 137, 78}, 6,
@@ -70,7 +72,7 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices&
     editor->AddControl(new (std::nothrow) IKnobStripControl(plugin, k.x, 48, k.parameter, knob, kDragRatio));
   }
 
-  IBitmapStrip info = editor->LoadBitmapStrip(113, "resources/img/info.png", 1);
+  IBitmapStrip info = Load(*editor, kPictureInfo);
   editor->AddControl(new (std::nothrow) IOverlayControl(plugin, 0, 0, -1, info, IRectangle{17, 12, 135, 32}));
 
   // A control lost to a failed allocation would shift every later index

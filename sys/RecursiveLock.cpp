@@ -1,5 +1,7 @@
 #include "sys/RecursiveLock.h"
 
+#include "sys/ThreadRules.h"
+
 #include <new>
 
 #ifdef _WIN32
@@ -20,11 +22,35 @@ PlatformLock* Native(unsigned char* storage) { return std::launder(reinterpret_c
 #ifdef _WIN32
 RecursiveLock::RecursiveLock() noexcept { InitializeCriticalSection(new (storage_) CRITICAL_SECTION); }
 RecursiveLock::~RecursiveLock() { DeleteCriticalSection(Native(storage_)); }
-void RecursiveLock::Enter() noexcept { EnterCriticalSection(Native(storage_)); }
-void RecursiveLock::Leave() noexcept { LeaveCriticalSection(Native(storage_)); }
+void RecursiveLock::Enter() noexcept {
+  EnterCriticalSection(Native(storage_));
+  NoteEntered();
+}
+void RecursiveLock::Leave() noexcept {
+  NoteLeaving();
+  LeaveCriticalSection(Native(storage_));
+}
 #else
 RecursiveLock::RecursiveLock() noexcept { new (storage_) std::recursive_mutex(); }
 RecursiveLock::~RecursiveLock() { Native(storage_)->~recursive_mutex(); }
-void RecursiveLock::Enter() noexcept { Native(storage_)->lock(); }
-void RecursiveLock::Leave() noexcept { Native(storage_)->unlock(); }
+void RecursiveLock::Enter() noexcept {
+  Native(storage_)->lock();
+  NoteEntered();
+}
+void RecursiveLock::Leave() noexcept {
+  NoteLeaving();
+  Native(storage_)->unlock();
+}
+#endif
+
+#if defined(LUMETA_THREAD_CHECKS)
+void RecursiveLock::NoteEntered() noexcept {
+  if (depth_++ == 0) owner_.store(CurrentThreadNumber(), std::memory_order_relaxed);
+}
+void RecursiveLock::NoteLeaving() noexcept {
+  if (--depth_ == 0) owner_.store(0, std::memory_order_relaxed);
+}
+bool RecursiveLock::HeldByThisThread() const noexcept {
+  return owner_.load(std::memory_order_relaxed) == CurrentThreadNumber();
+}
 #endif

@@ -65,6 +65,8 @@ case "$lib" in
       case "$name" in
         libc.so.* | libm.so.* | libstdc++.so.* | libgcc_s.so.* | libpthread.so.* | libdl.so.* | ld-linux*) ;;
         libpng16.so.* | libz.so.* | libX11.so.* | libXext.so.*) ;;
+        # Only the sanitizer test builds link these; the release check runs
+        # on the shipped build, which must not.
         libasan.so.* | libubsan.so.* | libtsan.so.*) [ "${LUMETA_SANITIZED:-0}" = 1 ] || problem "needs $name" ;;
         *) problem "needs $name" ;;
       esac

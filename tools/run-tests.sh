@@ -151,5 +151,21 @@ if has_preset linux; then
   summary+=("lint: $(tail -n 1 "$logs/lint.log")")
 fi
 
+# The libFuzzer targets for a fixed time each (LUMETA_FUZZ_SECONDS, 0
+# skips); tools/fuzz/run-fuzz.sh runs them longer by hand.
+fuzz_seconds=${LUMETA_FUZZ_SECONDS:-60}
+if has_preset linux && [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== fuzz"
+  step_start=$SECONDS
+  if ! LUMETA_JOBS=$jobs bash tools/fuzz/run-fuzz.sh "$fuzz_seconds" >"$logs/fuzz.log" 2>&1; then
+    cat "$logs/fuzz.log"
+    summary+=("fuzz: FAILED (build/logs/fuzz.log)")
+    finish
+    exit 1
+  fi
+  sed 's/^/   /' "$logs/fuzz.log"
+  summary+=("fuzz: ok ($((SECONDS - step_start)) s)")
+fi
+
 finish
 exit 0

@@ -8,12 +8,13 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
-  cmake ninja-build g++ make pkg-config dpkg-dev binutils clang-tidy git
+  cmake ninja-build g++ make pkg-config dpkg-dev binutils clang-tidy git clang libclang-rt-14-dev
   libpng-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev libsndfile1-dev libmpfr-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth zip unzip
   libx11-dev libxext-dev libxtst-dev
+  lv2-dev lilv-utils sordi serdi lv2file jalv jackd2 ardour
 )
 
 missing=()

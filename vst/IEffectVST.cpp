@@ -4,6 +4,7 @@
 #include "framework/Trace.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,8 +254,12 @@ void VST_CALL IEffectVST::SetParameter(AEffect* effect, VstInt32 index, float va
   LockHold hold(self->Lock());
   IParameter* parameter = self->Param(index);
   if (!parameter) return;
-  if (self->Editor()) self->Editor()->PushParameterToControls(index, static_cast<double>(value), true);
-  parameter->SetFromNormalized(static_cast<double>(value));
+  // Hosts are meant to send 0..1; anything else (a slightly negative value
+  // maps Feedback past -1 and makes the loop unstable) is limited first, so
+  // the stored value, the display, getParameter and the engine agree.
+  double normalized = IParameter::ClampNormalized(static_cast<double>(value));
+  if (self->Editor()) self->Editor()->PushParameterToControls(index, normalized, true);
+  parameter->SetFromNormalized(normalized);
   self->ParamChanged(index);
 }
 
@@ -328,7 +333,13 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       ResetState();
       return 0;
     case effSetBlockSize:
-      if (value >= 0 && value <= INT_MAX) SetBlockFrames(static_cast<int>(value));
+      // The block size only sets the scratch buffers, and longer calls are
+      // rendered in block-sized pieces with the same samples; an absurd
+      // size (INT_MAX would be 16 GB zero-filled, enough to take the host
+      // down) is limited to a block of kMaxBlockFrames.
+      if (value >= 0 && value <= INT_MAX) {
+        SetBlockFrames(static_cast<int>(value < kMaxBlockFrames ? value : kMaxBlockFrames));
+      }
       ResetState();
       return 0;
     case effMainsChanged:
@@ -444,9 +455,16 @@ VstIntPtr IEffectVST::SetChunk(bool program, VstIntPtr size, const void* data) n
   if (!data) return 0;
   if (size < 0 || size > INT_MAX) return 0;
   StateChunk& chunk = program ? presetChunk_ : bankChunk_;
-  // The host may hand back the very bytes our last effGetChunk gave it.
-  if (data == chunk.Bytes()) {
-    if (static_cast<int>(size) > chunk.Size()) return 0;
+  // The host may hand back bytes our last effGetChunk gave it, from their
+  // start or from anywhere inside them. Clearing the chunk first would free
+  // them before the copy, so they are moved to the front in place; only a
+  // shrink can move the storage then, and realloc keeps the bytes it keeps.
+  std::uintptr_t own = reinterpret_cast<std::uintptr_t>(chunk.Bytes());
+  std::uintptr_t given = reinterpret_cast<std::uintptr_t>(data);
+  if (own != 0 && given >= own && given < own + static_cast<std::uintptr_t>(chunk.Size())) {
+    std::size_t offset = static_cast<std::size_t>(given - own);
+    if (static_cast<std::size_t>(size) > static_cast<std::size_t>(chunk.Size()) - offset) return 0;
+    std::memmove(chunk.Bytes(), chunk.Bytes() + offset, static_cast<std::size_t>(size));
     chunk.ResizeZeroFilled(static_cast<int>(size));
   } else {
     chunk.Clear();
@@ -557,8 +575,9 @@ VstIntPtr IEffectVST::VendorSpecific(int index, VstIntPtr value, void* ptr, floa
   if (index == effGetParamDisplay) {
     if (!ptr) return 0;
     if (validParameter) {
-      Param(static_cast<int>(value))->FormatValue(static_cast<double>(opt), true, static_cast<char*>(ptr),
-                                                  kVstMaxParamStrLen);
+      Param(static_cast<int>(value))
+          ->FormatValue(IParameter::ClampNormalized(static_cast<double>(opt)), true, static_cast<char*>(ptr),
+                        kVstMaxParamStrLen);
     }
     return 0xBEEF;
   }

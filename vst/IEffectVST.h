@@ -9,6 +9,10 @@
 // that go back to the host.
 class IEffectVST : public IEffectBase {
  public:
+  // The largest block size taken from the host, in frames (1.4 s at
+  // 48 kHz, far beyond what hosts use; 512 kB per scratch buffer).
+  static constexpr int kMaxBlockFrames = 65536;
+
   IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec, int presetCount,
              const EffectIdentity& identity) noexcept;
   ~IEffectVST() override;

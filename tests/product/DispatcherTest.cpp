@@ -1,5 +1,7 @@
 #include "tests/product/LumetaFixture.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +250,26 @@ TEST_F(Dispatcher, RateBlockAndSuspendResetTheEngineResumeDoesNot) {
     EXPECT_EQ(SectionsClear(engine.ChainRight()), c.resets);
   }
   EXPECT_EQ(plugin->SampleRate(), 48000.0);
+}
+
+// An absurd block size is limited, so the scratch buffers stay small, and
+// calls longer than the limit still come out whole.
+TEST_F(Dispatcher, HugeBlockSizesAreLimited) {
+  Open();
+  for (VstIntPtr size : {VstIntPtr{65537}, VstIntPtr{1} << 24, VstIntPtr{INT_MAX}}) {
+    SCOPED_TRACE(size);
+    Dispatch(effSetBlockSize, 0, size);
+    EXPECT_EQ(plugin->BlockFrames(), IEffectVST::kMaxBlockFrames);
+  }
+  const int frames = IEffectVST::kMaxBlockFrames + 1000;
+  std::vector<float> in(frames, 0.25f), outL(frames, 9.0f), outR(frames, 9.0f);
+  float* ins[] = {in.data(), in.data()};
+  float* outs[] = {outL.data(), outR.data()};
+  effect->processReplacing(effect, ins, outs, frames);
+  for (int i = 0; i < frames; ++i) {
+    ASSERT_LE(std::fabs(outL[i]), 1.0f) << i;
+    ASSERT_LE(std::fabs(outR[i]), 1.0f) << i;
+  }
 }
 
 TEST_F(Dispatcher, EditorRectangle) {

@@ -82,10 +82,13 @@ TEST_F(EditorReactions, HostAndProgramChangesMoveTheBoundControls) {
   EXPECT_EQ(ControlValue(1), 0.5);  // one section: ring 1 shows Mix
 }
 
-TEST_F(EditorReactions, HugeNegativeStagesRunsSixSections) {
+// A host value far below 0 is limited to 0 before it reaches the record,
+// so the selector and the engine show the lowest stage count.
+TEST_F(EditorReactions, HugeNegativeStagesRunsOneSection) {
   Open();
   effect->setParameter(effect, Lumeta::kStages, -1e30f);
-  EXPECT_EQ(plugin->Engine().StageIndex(), -1);
+  EXPECT_EQ(plugin->Engine().StageIndex(), 0);
+  EXPECT_EQ(Value(Lumeta::kStages), 0.0);
 }
 
 }  // namespace

@@ -123,4 +123,34 @@ TEST_F(StateChunks, HostMayHandBackOurOwnBuffer) {
   EXPECT_EQ(Dispatch(effSetChunk, 0, -3, data), 0);
 }
 
+// A host may hand back any part of the buffer our effGetChunk gave it:
+// the bytes are read as they were, exactly as if they had been copied.
+TEST_F(StateChunks, HostMayHandBackAnyPartOfOurOwnBuffer) {
+  Lumeta twin(&HostRecorder::Callback);
+  AEffect* copied = twin.EffectRecord();
+  const std::vector<unsigned char> start = Take(effect, false);
+  for (bool program : {true, false}) {
+    const std::size_t size = Take(effect, program).size();
+    ASSERT_GT(size, 8u);
+    int mismatches = 0;
+    for (std::size_t offset = 0; offset < size; ++offset) {
+      for (std::size_t length = 0; offset + length <= size; ++length) {
+        ASSERT_EQ(Give(effect, false, start), 1);
+        ASSERT_EQ(Give(copied, false, start), 1);
+        void* data = nullptr;
+        ASSERT_EQ(static_cast<std::size_t>(Dispatch(effGetChunk, program ? 1 : 0, 0, &data)), size);
+        unsigned char* own = static_cast<unsigned char*>(data);
+        std::vector<unsigned char> part(own + offset, own + offset + length);
+        VstIntPtr answer = Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(length), own + offset);
+        VstIntPtr expected = Give(copied, program, part);
+        if (answer != expected || Take(effect, false) != Take(copied, false)) {
+          ADD_FAILURE() << (program ? "program" : "bank") << " chunk at offset " << offset << ", length " << length
+                        << " answered " << answer << ", its copy " << expected;
+          if (++mismatches > 5) return;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

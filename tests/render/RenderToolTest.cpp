@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -160,6 +161,124 @@ TEST(RenderTool, BadInputFailsWithOneLineAndWritesNothing) {
   }
   SF_INFO info;
   EXPECT_EQ(ReadFile(Scratch("good.wav"), info).size(), 1000u);
+}
+
+std::vector<unsigned char> Slurp(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+  std::fclose(f);
+  return bytes;
+}
+
+void Spit(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// A mono 16-bit WAV of 100 silent frames with any rate in its header.
+void WriteWavAtRate(const std::string& path, std::uint32_t rate) {
+  auto le = [](std::vector<unsigned char>& b, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  std::vector<unsigned char> b = {'R', 'I', 'F', 'F'};
+  le(b, 36 + 200, 4);
+  for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<unsigned char>(c));
+  le(b, 16, 4);
+  le(b, 1, 2);
+  le(b, 1, 2);
+  le(b, rate, 4);
+  le(b, rate * 2u, 4);
+  le(b, 2, 2);
+  le(b, 16, 2);
+  for (char c : std::string("data")) b.push_back(static_cast<unsigned char>(c));
+  le(b, 200, 4);
+  b.resize(b.size() + 200, 0);
+  Spit(path, b);
+}
+
+int StderrLines() {
+  std::vector<unsigned char> text = Slurp(Scratch("stderr.txt"));
+  int lines = 0;
+  for (unsigned char c : text) lines += c == '\n';
+  return lines;
+}
+
+// A damaged or cut file, or one at a rate the plug-in cannot run at, is
+// refused with one line that names it and says what is wrong.
+TEST(RenderTool, BrokenInputFilesAreRefusedByName) {
+  const int kFrames = 88200;
+  std::vector<double> signal = TestSignal(kFrames * 2);
+  WriteWav(Scratch("whole.wav"), 2, SF_FORMAT_PCM_16, signal);
+  {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(Scratch("whole.flac").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    sf_writef_double(f, signal.data(), kFrames);
+    sf_close(f);
+  }
+  std::vector<unsigned char> wav = Slurp(Scratch("whole.wav"));
+  std::vector<unsigned char> flac = Slurp(Scratch("whole.flac"));
+  Spit(Scratch("half.wav"), {wav.begin(), wav.begin() + static_cast<long>(wav.size() / 2)});
+  Spit(Scratch("header-only.wav"), {wav.begin(), wav.begin() + 44});
+  Spit(Scratch("half.flac"), {flac.begin(), flac.begin() + static_cast<long>(flac.size() / 2)});
+  std::vector<unsigned char> damaged = flac;
+  for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 200; ++i) damaged[i] ^= 0x5A;
+  Spit(Scratch("damaged.flac"), damaged);
+  const std::uint32_t kRates[] = {1, 100, 450, 7999, 768001, 2147483647u};
+  for (std::uint32_t rate : kRates) WriteWavAtRate(Scratch("rate" + std::to_string(rate) + ".wav"), rate);
+
+  struct Case {
+    std::string input;
+    const char* message;
+  };
+  std::vector<Case> cases = {
+      {"half.wav", "cut short"},       {"header-only.wav", "cut short"}, {"half.flac", "cut short"},
+      {"damaged.flac", "damaged"},
+  };
+  for (std::uint32_t rate : kRates) cases.push_back({"rate" + std::to_string(rate) + ".wav", "sample rate of"});
+  const std::string out = Scratch("refused.wav");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_NE(RunTool(Scratch(c.input) + " " + out), 0);
+    std::string error = LastError();
+    EXPECT_NE(error.find(Scratch(c.input)), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find(out), std::string::npos) << error;
+    EXPECT_EQ(StderrLines(), 1);
+    EXPECT_FALSE(Exists(out));
+  }
+  // The whole files and the ends of the rate range are fine.
+  for (const char* good : {"whole.wav", "whole.flac", "rate8000.wav", "rate768000.wav"}) {
+    SCOPED_TRACE(good);
+    if (std::string(good).rfind("rate", 0) == 0) {
+      WriteWavAtRate(Scratch(good), static_cast<std::uint32_t>(std::atoi(good + 4)));
+    }
+    EXPECT_EQ(RunTool(Scratch(good) + " " + out), 0) << LastError();
+    EXPECT_TRUE(Exists(out));
+    std::remove(out.c_str());
+  }
+}
+
+TEST(RenderTool, DemoRateHasTheSameRange) {
+  const std::string out = Scratch("demo-rate.wav");
+  for (const char* rate : {"7999", "768001", "1"}) {
+    SCOPED_TRACE(rate);
+    EXPECT_NE(RunTool(std::string("--rate ") + rate + " " + out), 0);
+    EXPECT_NE(LastError().find("8000 to 768000"), std::string::npos) << LastError();
+    EXPECT_FALSE(Exists(out));
+  }
+  EXPECT_EQ(RunTool("--rate 768000 --seconds 0.01 " + out), 0) << LastError();
+  SF_INFO info;
+  ReadFile(out, info);
+  EXPECT_EQ(info.samplerate, 768000);
 }
 
 }  // namespace

@@ -83,6 +83,30 @@ TEST_F(AudioCallbacks, DisconnectedSecondInputReadsZerosAndTakesNoHostBlock) {
   EXPECT_EQ(dr, std::vector<double>(16, 0.0));
 }
 
+// The second input's scratch buffer held its last converted block while it
+// was connected; once disconnected it must read zeros, not replay that.
+TEST_F(AudioCallbacks, InputDisconnectedAfterUseReadsZeros) {
+  std::vector<float> left = Ramp(16, 0.1f), right = Ramp(16, 0.4f);
+  std::vector<float> outL(16), outR(16);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outL.data(), outR.data()};
+  effect->processReplacing(effect, in, out, 16);
+  ASSERT_EQ(outR, right);
+  VstSpeakerArrangement mono{};
+  mono.numChannels = 1;
+  VstSpeakerArrangement stereo{};
+  stereo.numChannels = 2;
+  Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &stereo);
+  float* monoIn[] = {left.data(), nullptr};
+  effect->processReplacing(effect, monoIn, out, 16);
+  EXPECT_EQ(outR, std::vector<float>(16, 0.0f));
+  std::vector<double> d(16, 0.7), dl(16), dr(16, 3.0);
+  double* din[] = {d.data(), nullptr};
+  double* dout[] = {dl.data(), dr.data()};
+  effect->processDoubleReplacing(effect, din, dout, 16);
+  EXPECT_EQ(dr, std::vector<double>(16, 0.0));
+}
+
 TEST_F(AudioCallbacks, ZeroFramesCallsProcessingWithZero) {
   float* in[] = {nullptr, nullptr};
   float* out[] = {nullptr, nullptr};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -34,8 +35,24 @@ TEST(HostIdentification, OnlyTheFirst255CharactersCount) {
 }
 
 TEST(HostIdentification, DecimalVersionIsPacked) {
-  EXPECT_EQ(PackDecimalVersion(7 * 10000 + 1 * 100 + 3), 7 * 65536 + 1 * 256 + 3);
-  EXPECT_EQ(PackDecimalVersion(0), 0);
+  struct Case {
+    std::int32_t decimal;
+    std::int32_t packed;
+  };
+  const Case kCases[] = {
+      {7 * 10000 + 1 * 100 + 3, 7 * 65536 + 1 * 256 + 3},
+      {0, 0},
+      // The largest major that fits the packed form, and the first beyond it.
+      {327679999, 32767 * 65536 + 99 * 256 + 99},
+      {327680000, INT32_MAX},
+      {INT32_MAX, INT32_MAX},
+      {-1, 0},
+      {INT32_MIN, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.decimal);
+    EXPECT_EQ(PackDecimalVersion(c.decimal), c.packed);
+  }
 }
 
 class Notifications : public testing::Test {

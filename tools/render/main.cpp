@@ -23,6 +23,11 @@
 
 namespace {
 
+// The sample rates the renderer accepts, for input files and the demo alike;
+// outside them the plug-in's sweep and smoothing times lose their meaning.
+constexpr double kMinRate = 8000.0;
+constexpr double kMaxRate = 768000.0;
+
 struct Options {
   std::string plugin = LUMETA_DEFAULT_PLUGIN;
   std::string input;
@@ -45,7 +50,7 @@ const char kUsage[] =
     "  --set NAME=VALUE   set a parameter in the units the host shows (repeatable)\n"
     "  --float            write 32-bit float samples (default: the input's format)\n"
     "  --block N          frames per processing call (default 512)\n"
-    "  --rate HZ          sample rate of the demo signal (default 44100)\n"
+    "  --rate HZ          sample rate of the demo signal, 8000 to 768000 (default 44100)\n"
     "  --seconds S        length of the demo signal (default 8)\n"
     "  --plugin PATH      plug-in library to load\n"
     "  --quiet            no progress bar\n";
@@ -109,8 +114,8 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
         }
         options.block = static_cast<int>(number);
       } else if (arg == "--rate") {
-        if (number < 8000 || number > 384000) {
-          error = "--rate wants a sample rate from 8000 to 384000 Hz";
+        if (number < kMinRate || number > kMaxRate) {
+          error = "--rate wants a sample rate from 8000 to 768000 Hz";
           return false;
         }
         options.demoRate = number;
@@ -217,6 +222,27 @@ std::string ApplySetting(const PluginHost& host, const std::string& name, const 
   return "";
 }
 
+// libsndfile quietly shortens a WAV or AIFF whose audio chunk promises
+// more bytes than the file holds, and notes it in its log as
+// "data : <promised> (should be <present>)" (SSND for AIFF). A cut file must
+// not pass for a shorter whole one.
+bool HeaderPromisesMore(SNDFILE* file) {
+  char log[8192] = "";
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+  for (const char* line = log; *line;) {
+    const char* end = std::strchr(line, '\n');
+    std::string text(line, end ? static_cast<std::size_t>(end - line) : std::strlen(line));
+    std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string::npos && (text.compare(first, 4, "data") == 0 || text.compare(first, 4, "SSND") == 0) &&
+        text.find("(should be") != std::string::npos) {
+      return true;
+    }
+    if (!end) break;
+    line = end + 1;
+  }
+  return false;
+}
+
 void ShowProgress(sf_count_t done, sf_count_t total) {
   const int width = 40;
   int filled = total > 0 ? static_cast<int>(width * done / total) : width;
@@ -247,6 +273,15 @@ int main(int argc, char** argv) {
     if (inputInfo.channels < 1 || inputInfo.channels > 2) {
       sf_close(input);
       return Fail(options.input + " has " + std::to_string(inputInfo.channels) + " channels; mono or stereo wanted");
+    }
+    if (inputInfo.samplerate < kMinRate || inputInfo.samplerate > kMaxRate) {
+      sf_close(input);
+      return Fail(options.input + " has a sample rate of " + std::to_string(inputInfo.samplerate) +
+                  " Hz; 8000 to 768000 Hz wanted");
+    }
+    if (HeaderPromisesMore(input)) {
+      sf_close(input);
+      return Fail(options.input + " is cut short: its header promises more audio than the file holds");
     }
   }
 
@@ -337,11 +372,23 @@ int main(int argc, char** argv) {
     done += n;
     if (progress) ShowProgress(done, total);
   }
+  std::string inputProblem;
   if (input) {
-    if (sf_error(input) != SF_ERR_NO_ERROR) ok = false;
+    // A decoder error and a short read both mean the input is damaged; the
+    // frame count is checked when the format states one (FLAC does).
+    bool shortRead = ok && inputInfo.frames > 0 && inputInfo.frames < SF_COUNT_MAX && done < inputInfo.frames;
+    if (sf_error(input) != SF_ERR_NO_ERROR || shortRead) {
+      inputProblem = options.input + " is damaged or cut short: read " + std::to_string(done) + " of " +
+                     std::to_string(inputInfo.frames) + " frames";
+      if (sf_error(input) != SF_ERR_NO_ERROR) inputProblem += std::string(" (") + sf_strerror(input) + ")";
+    }
     sf_close(input);
   }
   if (sf_close(output) != 0) ok = false;
+  if (!inputProblem.empty()) {
+    std::remove(temporary.c_str());
+    return Fail(inputProblem);
+  }
   if (!ok || std::rename(temporary.c_str(), options.output.c_str()) != 0) {
     std::remove(temporary.c_str());
     return Fail("writing " + options.output + " failed");

@@ -109,6 +109,36 @@ class HostContext {
   std::string firstFailure_;
 };
 
+// An instance opened and switched on the way a host starts one for audio.
+AEffect* CreateRunning(HostContext& host, float sampleRate, VstIntPtr blockSize);
+
+// Deterministic white noise, uniform in -scale..scale.
+std::vector<double> Noise(int frames, double scale, unsigned seed);
+
+// The hardest settings for the loop: six sections, the strongest
+// Feedback, the fastest and deepest sweep, half wet.
+void SetHardest(AEffect* effect);
+
+// Runs a stereo block through processDoubleReplacing.
+void ProcessDouble(AEffect* effect, const double* left, const double* right, double* outLeft, double* outRight,
+                   int frames);
+
+// Whether every sample is finite and within -1..1.
+bool WithinFullScale(const std::vector<double>& samples);
+
+// Runs body(0) .. body(count - 1), each in a thread of its own, and waits
+// for them all. Answers false when a thread could not be started.
+bool RunInThreads(int count, const std::function<void(int)>& body);
+
+// Bytes of the process's own heap allocations in use: the heaps' busy
+// blocks on Windows, the allocator's count elsewhere (0 where a sanitizer
+// owns the allocator; its leak check covers that case).
+long long HeapBytesInUse();
+
+// A whole-number setting from the environment, for runs longer than the
+// test run's, or fallback.
+long long EnvironmentCount(const char* name, long long fallback);
+
 using CheckFunction = std::function<void(HostContext&)>;
 
 struct Check {

@@ -1,0 +1,71 @@
+#pragma once
+
+// The words every host entry point and hook uses for its thread rule, in
+// one place. Each such declaration carries exactly one tag in its comment:
+//
+//   [gui-thread]    The host's user-interface thread: the dispatcher's
+//                   requests (open, close, programs, state, editor and the
+//                   rest), the LV2 life-cycle calls, and every event of the
+//                   editor window, which arrive on the thread that opened it
+//                   (the window's timer on Windows, effEditIdle on X11).
+//   [audio-thread]  The host's processing thread: the audio callbacks and
+//                   LV2 run(), and what they call. No allocation, no lock
+//                   but the plug-in's own, no system call.
+//   [any-thread]    Either of the two, and possibly both at once for one
+//                   instance: setParameter and getParameter, a control's
+//                   value hand-over, the process-wide picture cache.
+//   [load-time]     The system loader's thread while the library is loaded
+//                   or unloaded, under the loader's own lock.
+//
+// A tag may be followed by one qualifier:
+//
+//   lock held       The caller holds the plug-in's lock on entry (the
+//                   function may take it again: it is re-entrant).
+//   no lock         Runs without the plug-in's lock (the editor's redraw
+//                   check and redraw pass read control values lock-free).
+//   !processing     The host promises that no audio callback of this
+//                   instance runs meanwhile (between suspend and resume, or
+//                   before the first resume).
+//
+// for example "// [audio-thread, lock held]" or "// [gui-thread, no lock]".
+//
+// In test builds (LUMETA_THREAD_CHECKS) the main rules are also checked at
+// run time: the hooks that say "lock held" verify that this thread holds the
+// plug-in's lock, and the editor window's events verify that they arrive on
+// the thread that opened it. A broken rule goes to the handler, which by
+// default prints the rule and aborts. The shipped build has no checks.
+
+using ThreadRuleHandler = void (*)(const char* rule, const char* where) noexcept;
+
+// An opaque number for the calling thread, never 0.
+unsigned long long CurrentThreadNumber() noexcept;  // [any-thread]
+
+#if defined(LUMETA_THREAD_CHECKS)
+
+// Installs a handler (null: the default) and answers the previous one.
+ThreadRuleHandler SetThreadRuleHandler(ThreadRuleHandler handler) noexcept;  // [any-thread]
+void ReportBrokenThreadRule(const char* rule, const char* where) noexcept;  // [any-thread]
+
+#define LUMETA_CHECK_LOCK_HELD(lock, where) \
+  do {                                      \
+    if (!(lock).HeldByThisThread()) ReportBrokenThreadRule("lock held", (where)); \
+  } while (0)
+// owner: an unsigned long long holding the CurrentThreadNumber of the thread
+// that opened the window (LUMETA_NOTE_OPENING_THREAD), or 0 when none is open.
+#define LUMETA_NOTE_OPENING_THREAD(owner) ((owner) = CurrentThreadNumber())
+#define LUMETA_CHECK_OPENING_THREAD(owner, where) \
+  do {                                            \
+    if ((owner) != 0 && (owner) != CurrentThreadNumber()) ReportBrokenThreadRule("gui-thread", (where)); \
+  } while (0)
+
+#else
+
+#define LUMETA_CHECK_LOCK_HELD(lock, where) \
+  do {                                      \
+  } while (0)
+#define LUMETA_NOTE_OPENING_THREAD(owner) ((void)(owner))
+#define LUMETA_CHECK_OPENING_THREAD(owner, where) \
+  do {                                            \
+  } while (0)
+
+#endif

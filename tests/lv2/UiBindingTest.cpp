@@ -1,0 +1,186 @@
+// The UI binding with a recording host, on the X display the test runs
+// under (tools/lv2-hosts.sh with-xvfb gives it a private one).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "editor/IControl.h"
+#include "editor/IEditor.h"
+#include "lv2/bundle/LumetaUiEffect.h"
+#include "lv2/ui/ILv2Ui.h"
+
+// Last: Xlib's macros (None among them) would break the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+// What a host hears from the UI.
+struct Recorder {
+  struct Write {
+    std::uint32_t port;
+    float value;
+  };
+  struct Touch {
+    std::uint32_t port;
+    bool grabbed;
+  };
+  std::vector<Write> writes;
+  std::vector<Touch> touches;
+  int width = 0, height = 0;
+
+  static void OnWrite(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
+                      const void* buffer) {
+    ASSERT_EQ(size, sizeof(float));
+    ASSERT_EQ(format, 0u);
+    float v;
+    std::memcpy(&v, buffer, sizeof v);
+    static_cast<Recorder*>(controller)->writes.push_back({port, v});
+  }
+  static void OnTouch(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) {
+    static_cast<Recorder*>(handle)->touches.push_back({port, grabbed});
+  }
+  static int OnResize(LV2UI_Feature_Handle handle, int w, int h) {
+    static_cast<Recorder*>(handle)->width = w;
+    static_cast<Recorder*>(handle)->height = h;
+    return 0;
+  }
+};
+
+class UiBinding : public testing::Test {
+ protected:
+  void SetUp() override {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "run under an X server";
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 500, 200, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+  }
+  void TearDown() override {
+    delete ui;
+    if (display) {
+      XDestroyWindow(display, parent);
+      XCloseDisplay(display);
+    }
+  }
+  ILv2Ui* Open(bool withParent = true, bool withTouch = true) {
+    parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
+    touchFeature = {LV2_UI__touch, &touch};
+    resizeFeature = {LV2_UI__resize, &resize};
+    std::vector<const LV2_Feature*> features = {&resizeFeature};
+    if (withParent) features.push_back(&parentFeature);
+    if (withTouch) features.push_back(&touchFeature);
+    features.push_back(nullptr);
+    return ILv2Ui::Create(LumetaLv2UiProduct(), &Recorder::OnWrite, &host, &widget, features.data());
+  }
+  void Send(std::uint32_t port, float value) { ui->PortEvent(port, sizeof value, 0, &value); }
+  IControl* ControlFor(int parameter) {
+    IEditor* editor = static_cast<IEditor*>(ui->Effect().Editor());
+    for (int i = 0; i < editor->ControlCount(); ++i) {
+      if (editor->Control(i)->ParameterIndex() == parameter) return editor->Control(i);
+    }
+    return nullptr;
+  }
+
+  Display* display = nullptr;
+  Window parent = 0;
+  Recorder host;
+  LV2UI_Touch touch{&host, &Recorder::OnTouch};
+  LV2UI_Resize resize{&host, &Recorder::OnResize};
+  LV2_Feature parentFeature{}, touchFeature{}, resizeFeature{};
+  LV2UI_Widget widget = nullptr;
+  ILv2Ui* ui = nullptr;
+};
+
+TEST_F(UiBinding, OpensInTheHostsWindowAndAsksForThePanelsSize) {
+  EXPECT_EQ(Open(false), nullptr);  // an X11 UI needs its parent
+  ui = Open();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_NE(widget, nullptr);
+  EXPECT_EQ(host.width, 424);
+  EXPECT_EQ(host.height, 104);
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, reinterpret_cast<Window>(widget), &root, &up, &children, &count);
+  if (children) XFree(children);
+  EXPECT_EQ(up, parent);
+  EXPECT_EQ(ui->Idle(), 0);
+}
+
+TEST_F(UiBinding, HostValuesReachThePanelAsAHostsParameterSetDoes) {
+  ui = Open();
+  ASSERT_NE(ui, nullptr);
+  Send(Lumeta::kMix, 0.0f);
+  EXPECT_TRUE(ControlFor(Lumeta::kFreq)->Grayed());
+  Send(Lumeta::kMix, 0.01f);
+  EXPECT_FALSE(ControlFor(Lumeta::kFreq)->Grayed());
+  Send(Lumeta::kStages, 9.0f);  // limited as the plug-in limits it
+  EXPECT_EQ(ui->Effect().Param(Lumeta::kStages)->Value(), 5.0);
+  EXPECT_DOUBLE_EQ(ControlFor(Lumeta::kStages)->Value(), 1.0);
+  // Other formats and sizes are not values.
+  double wide = 0.0;
+  ui->PortEvent(Lumeta::kMix, sizeof wide, 0, &wide);
+  float value = 0.0f;
+  ui->PortEvent(Lumeta::kMix, sizeof value, 7, &value);
+  ui->PortEvent(Lumeta::kMix, sizeof value, 0, nullptr);
+  ui->PortEvent(99, sizeof value, 0, &value);
+  EXPECT_EQ(ui->Effect().Param(Lumeta::kMix)->Value(), 0.01);
+  EXPECT_TRUE(host.writes.empty());  // nothing echoed back to the host
+}
+
+TEST_F(UiBinding, TheMeterMovesTheSweepBarWithinItsRange) {
+  ui = Open();
+  ASSERT_NE(ui, nullptr);
+  Lumeta& product = static_cast<Lumeta&>(ui->Effect());
+  IEditor* editor = static_cast<IEditor*>(product.Editor());
+  const struct {
+    float sent;
+    double shown;
+  } kCases[] = {{0.25f, 0.25}, {1.5f, 1.0}, {-1.0f, 0.0}, {std::numeric_limits<float>::quiet_NaN(), 0.0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sent);
+    Send(7, c.sent);
+    EXPECT_DOUBLE_EQ(editor->Control(product.LfoMaskControl())->Value(), c.shown);
+  }
+}
+
+TEST_F(UiBinding, EditsGoToTheHostWithTouchAroundTheGesture) {
+  ui = Open();
+  ASSERT_NE(ui, nullptr);
+  IEffectBase& effect = ui->Effect();
+  // What a knob does when it is dragged: begin, values, end.
+  effect.BeginParamEdit(Lumeta::kFreq);
+  effect.SetParamFromEditor(Lumeta::kFreq, 0.25);
+  effect.SetParamFromEditor(Lumeta::kFreq, 0.5);
+  effect.EndParamEdit(Lumeta::kFreq);
+  ASSERT_EQ(host.writes.size(), 2u);
+  EXPECT_EQ(host.writes[0].port, static_cast<std::uint32_t>(Lumeta::kFreq));
+  EXPECT_EQ(host.writes[0].value, 0.25f);
+  EXPECT_EQ(host.writes[1].value, 0.5f);
+  ASSERT_EQ(host.touches.size(), 2u);
+  EXPECT_TRUE(host.touches[0].grabbed);
+  EXPECT_FALSE(host.touches[1].grabbed);
+  EXPECT_EQ(host.touches[1].port, static_cast<std::uint32_t>(Lumeta::kFreq));
+  // The host's echo of the last value changes nothing; a value of its
+  // own does.
+  Send(Lumeta::kFreq, 0.5f);
+  Send(Lumeta::kFreq, 0.75f);
+  EXPECT_EQ(effect.Param(Lumeta::kFreq)->Value(), 0.75);
+  EXPECT_EQ(host.writes.size(), 2u);
+}
+
+TEST_F(UiBinding, WithoutTouchEditsStillReachTheHost) {
+  ui = Open(true, false);
+  ASSERT_NE(ui, nullptr);
+  ui->Effect().BeginParamEdit(Lumeta::kMix);
+  ui->Effect().SetParamFromEditor(Lumeta::kMix, 0.3);
+  ui->Effect().EndParamEdit(Lumeta::kMix);
+  EXPECT_EQ(host.writes.size(), 1u);
+  EXPECT_TRUE(host.touches.empty());
+}
+
+}  // namespace
