@@ -1,6 +1,6 @@
 #include "dsp/AllpassChain.h"
 
-#include <cmath>
+#include "dsp/PortableMath.h"
 
 void AllpassChain::Reset(double sampleRate) noexcept {
   sampleRate_ = sampleRate;
@@ -36,7 +36,8 @@ AllpassChain::Coefficients AllpassChain::Compute(double f, double q, double g, d
                                                  double maxFrequency, double radiansScale) noexcept {
   const double d = ClampFrequency(f, g, minFrequency, maxFrequency);
   const double omega = Omega(d, radiansScale);
-  return FromSinCos(d, std::sin(omega), std::cos(omega), q);
+  const SinCosPair sc = PortableMath::SinCos(omega);
+  return FromSinCos(d, sc.sin, sc.cos, q);
 }
 
 std::complex<double> AllpassChain::Response(double omega, int stageIndex) const noexcept {

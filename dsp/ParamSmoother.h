@@ -16,5 +16,7 @@ struct ParamSmoother {
   }
   // The state one step would give, without taking the step.
   double Next(double target) const noexcept { return inputCoef * target + stateCoef * state; }
+  // The same from another state.
+  double NextFrom(double target, double from) const noexcept { return inputCoef * target + stateCoef * from; }
   double Value() const noexcept { return state; }
 };

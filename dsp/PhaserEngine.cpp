@@ -2,6 +2,16 @@
 
 #include <cmath>
 
+#include "dsp/PortableMath.h"
+
+// The frame loop's helpers are forced inline: a call there would send the
+// recursion's running value through memory at any optimisation level.
+#if defined(__GNUC__)
+#define LUMETA_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define LUMETA_ALWAYS_INLINE inline
+#endif
+
 namespace {
 
 // [0, 1]; NaN counts as 0.
@@ -48,9 +58,10 @@ PhaserEngine::PhaserEngine() noexcept {
   }
   // Chains and smoothers (state 0), updateReload 7, updateCountdown 0,
   // stageIndex 0 and the outputs are set by their initialisers.
-  dryGain_ = std::sin(0.7854);
-  wetGain_ = std::cos(0.7854);
-  shapedFrequency_ = std::pow(0.0, 1.06);
+  const SinCosPair quarter = PortableMath::SinCos(0.7854);
+  dryGain_ = quarter.sin;
+  wetGain_ = quarter.cos;
+  shapedFrequency_ = PortableMath::Pow(0.0, 1.06);
   baseFrequencyRight_ = 32.0 * 4.5351473922902495e-05;  // 32 x 2 / 44100
   baseFrequencyLeft_ = 0.95 * baseFrequencyRight_;
   feedbackTarget_ = -0.94;
@@ -61,12 +72,13 @@ PhaserEngine::PhaserEngine() noexcept {
 }
 
 double PhaserEngine::SpreadToQ(double x) noexcept {
-  return 0.985973 * (5.50989 * std::pow(x, 4.0) - 17.2735 * std::pow(x, 3.0) + 20.8696 * std::pow(x, 2.0) -
+  return 0.985973 * (5.50989 * PortableMath::Pow(x, 4.0) - 17.2735 * PortableMath::Pow(x, 3.0) +
+                     20.8696 * PortableMath::Pow(x, 2.0) -
                      12.6558 * x + 3.95072);
 }
 
 void PhaserEngine::UpdateBaseFrequencies() noexcept {
-  baseFrequencyRight_ = 32.0 * std::pow(2.0, 9.42849 * shapedFrequency_) * 2.0 / sampleRate_;
+  baseFrequencyRight_ = 32.0 * PortableMath::Exp2(9.42849 * shapedFrequency_) * 2.0 / sampleRate_;
   baseFrequencyLeft_ = 0.95 * baseFrequencyRight_;
 }
 
@@ -79,19 +91,20 @@ void PhaserEngine::Reset(double sampleRate) noexcept {
   updateCountdown_ = 0;
   outputLeft_ = 0.0;
   outputRight_ = 0.0;
-  stagedPieces_ = 0;
+  InvalidateStaged();
+  ForgetBlockChecks();
   UpdateModulation();
 }
 
 void PhaserEngine::SetFrequency(double x) noexcept {
-  shapedFrequency_ = std::pow(Clamp01(x), 1.06);
+  shapedFrequency_ = PortableMath::Pow(Clamp01(x), 1.06);
   UpdateBaseFrequencies();
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetSpread(double x) noexcept {
   qTarget_ = SpreadToQ(Clamp01(x));
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetFeedback(double amount) noexcept {
@@ -100,17 +113,17 @@ void PhaserEngine::SetFeedback(double amount) noexcept {
 
 void PhaserEngine::SetRate(double x) noexcept {
   rateTarget_ = Clamp01(x);
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetDepth(double x) noexcept {
   depthTarget_ = Clamp01(x);
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::RestartSweep() noexcept {
   phase_ = 0.0;
-  stagedPieces_ = 0;
+  InvalidateStaged();
 }
 
 void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
@@ -122,50 +135,105 @@ void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
 // UpdateModulation steps 2 to 8, computed in pieces without storing
 // anything but staged_ (step 1, the countdown reload, and the stores are in
 // CommitUpdate).
-void PhaserEngine::ComputePiece() noexcept {
-  StagedUpdate& u = staged_;
-  switch (stagedPieces_) {
+void PhaserEngine::ComputePiece() noexcept { ComputePieceInline(); }
+
+LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
+  // The next update starts from the committed states; the one after it
+  // from the next one's, exactly as if that had been committed.
+  const bool ahead = stagedPieces_[front_] >= kPieces;
+  const int slot = ahead ? front_ ^ 1 : front_;
+  StagedUpdate& u = staged_[slot];
+  const StagedUpdate& from = staged_[front_];
+  switch (stagedPieces_[slot]) {
     case 0: {
-      u.rate = rateSmoother_.Next(rateTarget_);
-      u.depth = depthSmoother_.Next(depthTarget_);
-      u.shaped = shapedSmoother_.Next(shapedFrequency_);
+      u.rate = rateSmoother_.NextFrom(rateTarget_, ahead ? from.rate : rateSmoother_.state);
+      u.depth = depthSmoother_.NextFrom(depthTarget_, ahead ? from.depth : depthSmoother_.state);
+      u.shaped = shapedSmoother_.NextFrom(shapedFrequency_, ahead ? from.shaped : shapedSmoother_.state);
       const double rateValue = kRateTable[TableIndex(u.rate * 127.0, kRateSize - 1)];
       const double span = (1.0 - u.shaped) * u.depth * 1359.0;
-      double phase = phase_ + 900.0 / sampleRate_ * rateValue;
+      double phase = (ahead ? from.phase : phase_) + 900.0 / sampleRate_ * rateValue;
       if (phase >= 1.0) phase -= 2.0;
       u.phase = phase;
       u.g = sweepTable_[TableIndex(std::fabs(phase) * span, kSweepSize - 1)];
+      break;
+    }
+    case 1: {
       const double minF = chains_.MinFrequency();
       const double maxF = chains_.MaxFrequency();
       const double scale = chains_.RadiansScale();
-      u.qLeft = qLeft_.Next(qTarget_);
-      u.frequencyLeft = frequencyLeft_.Next(baseFrequencyLeft_);
+      u.qLeft = qLeft_.NextFrom(qTarget_, ahead ? from.qLeft : qLeft_.state);
+      u.frequencyLeft = frequencyLeft_.NextFrom(baseFrequencyLeft_, ahead ? from.frequencyLeft : frequencyLeft_.state);
       u.left.d = AllpassChain::ClampFrequency(u.frequencyLeft, u.g, minF, maxF);
       u.omegaLeft = AllpassChain::Omega(u.left.d, scale);
-      u.qRight = qRight_.Next(qTarget_);
-      u.frequencyRight = frequencyRight_.Next(baseFrequencyRight_);
+      u.qRight = qRight_.NextFrom(qTarget_, ahead ? from.qRight : qRight_.state);
+      u.frequencyRight =
+          frequencyRight_.NextFrom(baseFrequencyRight_, ahead ? from.frequencyRight : frequencyRight_.state);
       u.right.d = AllpassChain::ClampFrequency(u.frequencyRight, u.g, minF, maxF);
       u.omegaRight = AllpassChain::Omega(u.right.d, scale);
       break;
     }
-    case 1:
-      u.sinLeft = std::sin(u.omegaLeft);
-      u.cosLeft = std::cos(u.omegaLeft);
+#if LUMETA_DSP_SSE2
+    // PortableMath::SinCos2 in its stages, one per frame. omega lies in
+    // 0..pi (d is clamped), so the general argument check is not needed.
+    case 2: {
+      const PortableMathDetail::Reduced2 r = PortableMathDetail::Reduce2(_mm_set_pd(u.omegaRight, u.omegaLeft));
+      _mm_store_pd(u.reducedHi, r.hi);
+      _mm_store_pd(u.reducedLo, r.lo);
+      _mm_store_pd(u.quadrant, r.fn);
       break;
+    }
+    case 3:
+      _mm_store_pd(u.kernelSin, PortableMathDetail::KernelSin2(_mm_load_pd(u.reducedHi), _mm_load_pd(u.reducedLo)));
+      break;
+    case 4:
+      _mm_store_pd(u.kernelCos, PortableMathDetail::KernelCos2(_mm_load_pd(u.reducedHi), _mm_load_pd(u.reducedLo)));
+      break;
+#else
     case 2:
-      u.sinRight = std::sin(u.omegaRight);
-      u.cosRight = std::cos(u.omegaRight);
+      PortableMath::SinCos2(u.omegaLeft, u.omegaRight, u.sinCosLeft, u.sinCosRight);
       break;
-    default:
-      u.left = AllpassChain::FromSinCos(u.left.d, u.sinLeft, u.cosLeft, u.qLeft);
-      u.right = AllpassChain::FromSinCos(u.right.d, u.sinRight, u.cosRight, u.qRight);
+    case 3:
+    case 4:
       break;
+#endif
+    default: {
+#if LUMETA_DSP_SSE2
+      __m128d sines, cosines;
+      PortableMathDetail::Quadrant2(_mm_load_pd(u.kernelSin), _mm_load_pd(u.kernelCos), _mm_load_pd(u.quadrant),
+                                    sines, cosines);
+      // AllpassChain::FromSinCos on both channels in one register.
+      const __m128d one = _mm_set1_pd(1.0);
+      const __m128d two = _mm_set1_pd(2.0);
+      const __m128d alpha = _mm_div_pd(sines, _mm_mul_pd(two, _mm_set_pd(u.qRight, u.qLeft)));
+      const __m128d denominator = _mm_add_pd(one, alpha);
+      double coefA[2], coefB[2];
+      _mm_storeu_pd(coefA, _mm_div_pd(_mm_sub_pd(one, alpha), denominator));
+      _mm_storeu_pd(coefB,
+                    _mm_div_pd(_mm_mul_pd(two, cosines), denominator));
+      u.left.a = coefA[0];
+      u.left.b = coefB[0];
+      u.right.a = coefA[1];
+      u.right.b = coefB[1];
+#else
+      u.left = AllpassChain::FromSinCos(u.left.d, u.sinCosLeft.sin, u.sinCosLeft.cos, u.qLeft);
+      u.right = AllpassChain::FromSinCos(u.right.d, u.sinCosRight.sin, u.sinCosRight.cos, u.qRight);
+#endif
+      break;
+    }
   }
-  ++stagedPieces_;
+  ++stagedPieces_[slot];
 }
 
 void PhaserEngine::CommitUpdate() noexcept {
-  const StagedUpdate& u = staged_;
+  CommitModulation();
+  chains_.StoreCoefficients(staged_[front_].left, staged_[front_].right);
+  stagedPieces_[front_] = 0;
+  front_ ^= 1;
+}
+
+// CommitUpdate without the chains' part.
+LUMETA_ALWAYS_INLINE void PhaserEngine::CommitModulation() noexcept {
+  const StagedUpdate& u = staged_[front_];
   updateCountdown_ = updateReload_;
   rateSmoother_.state = u.rate;
   depthSmoother_.state = u.depth;
@@ -176,6 +244,298 @@ void PhaserEngine::CommitUpdate() noexcept {
   frequencyLeft_.state = u.frequencyLeft;
   qRight_.state = u.qRight;
   frequencyRight_.state = u.frequencyRight;
-  chains_.StoreCoefficients(u.left, u.right);
-  stagedPieces_ = 0;
 }
+
+void PhaserEngine::FinishPieces() noexcept {
+  while (stagedPieces_[front_] < kPieces) ComputePiece();
+}
+
+// The block path. Everything a frame needs is loaded into locals once per
+// run of frames between two coefficient updates and stored back after it;
+// with the run's section count a template argument, the sections are
+// unrolled and the locals live in registers at any optimisation level.
+// The arithmetic and its order are those of ProcessFrame.
+
+void PhaserEngine::ProcessBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                                int frames) noexcept {
+  if (frames < 1) return;
+  switch (stageIndex_) {
+    case 0: ProcessBlockOf<1>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 1: ProcessBlockOf<2>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 2: ProcessBlockOf<3>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 3: ProcessBlockOf<4>(inLeft, inRight, outLeft, outRight, frames); break;
+    case 4: ProcessBlockOf<5>(inLeft, inRight, outLeft, outRight, frames); break;
+    default: ProcessBlockOf<6>(inLeft, inRight, outLeft, outRight, frames); break;
+  }
+}
+
+template <int N>
+void PhaserEngine::ProcessBlockOf(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                                  int frames) noexcept {
+  // Until the chained form holds (two processed frames after a change of
+  // the section count or a reset), pairs of frames take the general form.
+  int done = 0;
+  while (done < frames && chainedFor_ != N && !ChainedMemory<N>()) {
+    chainedFor_ = 0;  // these frames change the memories
+    const int n = frames - done < 2 ? frames - done : 2;
+    RunFrames<N, false>(inLeft + done, inRight + done, outLeft + done, outRight + done, n);
+    done += n;
+  }
+  if (done < frames) {
+    RunFrames<N, true>(inLeft + done, inRight + done, outLeft + done, outRight + done, frames - done);
+    chainedFor_ = N;  // a chained run keeps the chained form
+  }
+}
+
+#if LUMETA_DSP_SSE2
+
+// Once sections 1..N have run together for two frames, each section's
+// previous inputs x1, x2 are the bits of the section before it's previous
+// outputs y1, y2 (section k's input is section k-1's output). Then the run
+// can keep one copy of each (2 + 2N registers instead of 4N + 1, lastOutput
+// being the last section's y1) and compute exactly the same.
+// After a change of the section count, a reset or a mend the copies may
+// differ, and the run keeps all four.
+template <int N>
+bool PhaserEngine::ChainedMemory() const noexcept {
+  const StereoAllpassChain& c = chains_;
+  __m128i same = _mm_set1_epi32(-1);
+  for (int k = 1; k < N; ++k) {
+    const StereoAllpassChain::Section& s = c.sections_[k];
+    const StereoAllpassChain::Section& before = c.sections_[k - 1];
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load_pd(s.x1.v)),
+                                               _mm_castpd_si128(_mm_load_pd(before.y1.v))));
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load_pd(s.x2.v)),
+                                               _mm_castpd_si128(_mm_load_pd(before.y2.v))));
+  }
+  // The feedback's lastOutput is then the last section's y1.
+  same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load_pd(c.lastOutput_.v)),
+                                             _mm_castpd_si128(_mm_load_pd(c.sections_[N - 1].y1.v))));
+  return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
+template <int N>
+bool PhaserEngine::IdleNonFinite() const noexcept {
+  const StereoAllpassChain& c = chains_;
+  __m128d sum = _mm_setzero_pd();
+  for (int k = N; k < AllpassChain::kMaxSections; ++k) {
+    const StereoAllpassChain::Section& s = c.sections_[k];
+    sum = _mm_add_pd(sum, _mm_add_pd(_mm_add_pd(_mm_load_pd(s.x1.v), _mm_load_pd(s.x2.v)),
+                                     _mm_add_pd(_mm_load_pd(s.y1.v), _mm_load_pd(s.y2.v))));
+  }
+  return _mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(sum, sum), _mm_setzero_pd())) != 3;
+}
+
+template <int N, bool Chained>
+LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double* outLeft,
+                                                  double* outRight, int frames) noexcept {
+  StereoAllpassChain& c = chains_;
+  __m128d a = _mm_load_pd(c.coefA_.v);
+  __m128d b = _mm_load_pd(c.coefB_.v);
+  __m128d last = _mm_load_pd(c.lastOutput_.v);
+  int countdown = updateCountdown_;
+  // Two sets of registers per memory, used in alternating roles: a frame
+  // writes its new x1 and y1 over the old x2 and y2, and the next frame
+  // reads them the other way round. So no value moves between registers
+  // from one frame to the next; two frames make one loop turn.
+  __m128d x1[N], x2[N], y1[N], y2[N];
+#pragma GCC unroll 6
+  for (int k = 0; k < N; ++k) {
+    x1[k] = _mm_load_pd(c.sections_[k].x1.v);
+    x2[k] = _mm_load_pd(c.sections_[k].x2.v);
+    y1[k] = _mm_load_pd(c.sections_[k].y1.v);
+    y2[k] = _mm_load_pd(c.sections_[k].y2.v);
+  }
+  // The feedback smoothers' step s = inputCoef x target + stateCoef x s,
+  // with its first product the same in every frame of the run.
+  const __m128d fbDrive = _mm_mul_pd(_mm_set_pd(feedbackRight_.inputCoef, feedbackLeft_.inputCoef),
+                                     _mm_set1_pd(feedbackTarget_));
+  const __m128d fbKeep = _mm_set_pd(feedbackRight_.stateCoef, feedbackLeft_.stateCoef);
+  __m128d fb = _mm_set_pd(feedbackRight_.state, feedbackLeft_.state);
+  const __m128d wet = _mm_set1_pd(wetGain_);
+  const __m128d dry = _mm_set1_pd(dryGain_);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d minusOne = _mm_set1_pd(-1.0);
+  const __m128d one = _mm_set1_pd(1.0);
+  __m128d out = _mm_set_pd(outputRight_, outputLeft_);
+  // Whether a section that does not run holds a non-finite memory: the
+  // mend at each update looks at those too.
+  bool idleNonFinite = idleFiniteFor_ != N && IdleNonFinite<N>();
+
+  // The memories in their roles at the start of a frame: ax, ay hold x1
+  // and y1, bx, by x2 and y2.
+  auto store = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                   __attribute__((always_inline)) {
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      _mm_store_pd(c.sections_[k].x1.v, Chained && k > 0 ? ay[k - 1] : ax[k]);
+      _mm_store_pd(c.sections_[k].x2.v, Chained && k > 0 ? by[k - 1] : bx[k]);
+      _mm_store_pd(c.sections_[k].y1.v, ay[k]);
+      _mm_store_pd(c.sections_[k].y2.v, by[k]);
+    }
+    _mm_store_pd(c.lastOutput_.v, Chained ? ay[N - 1] : last);
+  };
+  auto load = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                  __attribute__((always_inline)) {
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      ax[k] = _mm_load_pd(c.sections_[k].x1.v);
+      bx[k] = _mm_load_pd(c.sections_[k].x2.v);
+      ay[k] = _mm_load_pd(c.sections_[k].y1.v);
+      by[k] = _mm_load_pd(c.sections_[k].y2.v);
+    }
+    if (!Chained) last = _mm_load_pd(c.lastOutput_.v);
+  };
+  // UpdateModulation at the start of a frame, on the memories in registers.
+  auto update = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                    __attribute__((always_inline)) {
+    if (stagedPieces_[front_] < kPieces) FinishPieces();
+    // The mend: the plain sum of the memories is finite when they all are
+    // (an overflow only sends it to the exact test of ClearNonFinite).
+    __m128d sum = Chained ? zero : last;
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      sum = _mm_add_pd(sum, _mm_add_pd(ay[k], by[k]));
+      if (!Chained || k == 0) sum = _mm_add_pd(sum, _mm_add_pd(ax[k], bx[k]));
+    }
+    if (idleNonFinite || _mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(sum, sum), zero)) != 3) {
+      store(ax, bx, ay, by);
+      c.ClearNonFinite();
+      idleNonFinite = IdleNonFinite<N>();
+      chainedFor_ = 0;
+      load(ax, bx, ay, by);
+    }
+    CommitModulation();
+    countdown = updateReload_;
+    const StagedUpdate& u = staged_[front_];
+    c.clampedFrequency_[StereoAllpassChain::kLeft] = u.left.d;
+    c.clampedFrequency_[StereoAllpassChain::kRight] = u.right.d;
+    a = _mm_set_pd(u.right.a, u.left.a);
+    b = _mm_set_pd(u.right.b, u.left.b);
+    stagedPieces_[front_] = 0;
+    front_ ^= 1;
+  };
+
+  // One frame with x1, y1 in new1 / newY1's registers... see above: ax, ay
+  // hold x1 and y1 on entry, bx, by x2 and y2; on exit bx, by hold the new
+  // x1 and y1. Chained runs use x only for section 1.
+  auto frame = [&](int i, __m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                   __attribute__((always_inline)) {
+    if (countdown > 0) {
+      --countdown;
+    } else {
+      update(ax, bx, ay, by);
+    }
+    __m128d x = _mm_loadh_pd(_mm_load_sd(inLeft + i), inRight + i);
+    if (_mm_movemask_pd(_mm_cmpeq_pd(x, zero)) == 3) {
+      // Silent frame: the filters and the feedback smoothers stand still;
+      // the roles are swapped by hand, as the next frame expects.
+      out = zero;
+      _mm_store_sd(outLeft + i, zero);
+      _mm_store_sd(outRight + i, zero);
+#pragma GCC unroll 6
+      for (int k = 0; k < N; ++k) {
+        const __m128d tx = ax[k];
+        ax[k] = bx[k];
+        bx[k] = tx;
+        const __m128d ty = ay[k];
+        ay[k] = by[k];
+        by[k] = ty;
+      }
+      if (PiecesMissing()) ComputePieceInline();
+      return;
+    }
+    // A non-finite sample counts as 0: x - x is 0 exactly when x is finite.
+    x = _mm_and_pd(x, _mm_cmpeq_pd(_mm_sub_pd(x, x), zero));
+    fb = _mm_add_pd(fbDrive, _mm_mul_pd(fbKeep, fb));
+    __m128d u = _mm_add_pd(_mm_mul_pd(fb, Chained ? ay[N - 1] : last), x);
+    if (Chained) {
+      __m128d px1 = ax[0];
+      __m128d px2 = bx[0];
+      bx[0] = u;
+#pragma GCC unroll 6
+      for (int k = 0; k < N; ++k) {
+        const __m128d oy1 = ay[k];
+        const __m128d oy2 = by[k];
+        const __m128d y =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(b, _mm_sub_pd(oy1, px1)), _mm_mul_pd(a, _mm_sub_pd(u, oy2))), px2);
+        px1 = oy1;
+        px2 = oy2;
+        by[k] = y;
+        u = y;
+      }
+    } else {
+#pragma GCC unroll 6
+      for (int k = 0; k < N; ++k) {
+        const __m128d y = _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(b, _mm_sub_pd(ay[k], ax[k])), _mm_mul_pd(a, _mm_sub_pd(u, by[k]))), bx[k]);
+        bx[k] = u;
+        by[k] = y;
+        u = y;
+      }
+    }
+    if (!Chained) last = u;
+    // Limit: maxpd returns its second operand for a NaN, so NaN gives -1
+    // as with fmin and fmax.
+    out = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(u, wet), _mm_mul_pd(x, dry)), minusOne), one);
+    _mm_store_sd(outLeft + i, out);
+    _mm_storeh_pd(outRight + i, out);
+    if (PiecesMissing()) ComputePieceInline();
+  };
+  int i = 0;
+  for (; i + 1 < frames; i += 2) {
+    frame(i, x1, x2, y1, y2);
+    frame(i + 1, x2, x1, y2, y1);
+  }
+  if (i < frames) {
+    frame(i, x1, x2, y1, y2);
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      const __m128d tx = x1[k];
+      x1[k] = x2[k];
+      x2[k] = tx;
+      const __m128d ty = y1[k];
+      y1[k] = y2[k];
+      y2[k] = ty;
+    }
+  }
+  store(x1, x2, y1, y2);
+  // The sections that did not run are as they were: finite if they were.
+  idleFiniteFor_ = idleNonFinite ? 0 : N;
+  _mm_store_pd(c.coefA_.v, a);
+  _mm_store_pd(c.coefB_.v, b);
+  updateCountdown_ = countdown;
+  double fbLanes[2];
+  _mm_storeu_pd(fbLanes, fb);
+  feedbackLeft_.state = fbLanes[0];
+  feedbackRight_.state = fbLanes[1];
+  double outLanes[2];
+  _mm_storeu_pd(outLanes, out);
+  outputLeft_ = outLanes[0];
+  outputRight_ = outLanes[1];
+}
+
+#else
+
+template <int N>
+bool PhaserEngine::ChainedMemory() const noexcept {
+  return false;
+}
+
+template <int N>
+bool PhaserEngine::IdleNonFinite() const noexcept {
+  return false;
+}
+
+// Without SSE2 the frames go one by one through ProcessFrame.
+template <int N, bool Chained>
+void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                             int frames) noexcept {
+  for (int i = 0; i < frames; ++i) {
+    const StereoFrame f = ProcessFrame(inLeft[i], inRight[i]);
+    outLeft[i] = f.left;
+    outRight[i] = f.right;
+  }
+}
+
+#endif

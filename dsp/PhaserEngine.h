@@ -2,6 +2,7 @@
 
 #include "dsp/AllpassChain.h"
 #include "dsp/ParamSmoother.h"
+#include "dsp/PortableMath.h"
 #include "dsp/StereoAllpassChain.h"
 
 // Outputs of one stereo frame.
@@ -16,9 +17,11 @@ struct StereoFrame {
 // eighth frame. No allocation, no locking, no error path.
 //
 // Speed: both chains run in one SSE2 register (StereoAllpassChain, bit-
-// identical to two scalar chains), and the next coefficient update is
-// computed ahead in four pieces, one at the end of each of the frames that
-// follow an update, where each overlaps with the latency-bound recursion.
+// identical to two scalar chains), and coefficient updates are computed
+// ahead in six pieces, one at the end of each frame, where each overlaps
+// with the latency-bound recursion: first whatever is missing of the next
+// update, then the update after it (from the next one's smoother states and
+// phase), so that the long part of each has two update periods to finish.
 // The inputs of an update (smoother states, targets, phase, sample rate)
 // change only at updates and through setters; a setter that changes one
 // discards the pieces computed so far, and whatever is missing is computed
@@ -60,6 +63,7 @@ class PhaserEngine {
   // and by the dry part; a frame is silent only when both
   // inputs are exactly 0.
   StereoFrame ProcessFrame(double left, double right) noexcept {
+    ForgetBlockChecks();
     if (left == 0.0 && right == 0.0) {
       Tick();
       outputLeft_ = 0.0;
@@ -78,6 +82,13 @@ class PhaserEngine {
     PrepareUpdate();
     return StereoFrame{outputLeft_, outputRight_};
   }
+
+  // ProcessFrame for each frame of a block, with the same results bit for
+  // bit, at the speed the recursion allows: the filter state stays in
+  // registers for the whole block, the updates and the mend included. The
+  // outputs may be the input arrays themselves; frames < 1 does nothing.
+  void ProcessBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                    int frames) noexcept;
 
   double OutputLeft() const noexcept { return outputLeft_; }
   double OutputRight() const noexcept { return outputRight_; }
@@ -113,22 +124,49 @@ class PhaserEngine {
 
  private:
   static bool IsFinite(double v) noexcept { return v - v == 0.0; }
-  // One piece of the next update per frame.
+  // One piece per frame: of the next update, or once that is complete, of
+  // the one after it (which depends on the next one's smoother states and
+  // phase only, so the long part of its computation has two update periods
+  // to finish).
+  bool PiecesMissing() const noexcept {
+    return stagedPieces_[front_] < kPieces || stagedPieces_[front_ ^ 1] < kPieces;
+  }
   void PrepareUpdate() noexcept {
-    if (stagedPieces_ < kPieces) ComputePiece();
+    if (PiecesMissing()) ComputePiece();
+  }
+  // The block path's knowledge about the filter memories, for N sections:
+  // chainedFor_ == N when the chained form holds, idleFiniteFor_ == N when
+  // the sections beyond N are finite (0: not known). Whatever changes the
+  // memories otherwise forgets it.
+  void ForgetBlockChecks() noexcept {
+    chainedFor_ = 0;
+    idleFiniteFor_ = 0;
+  }
+  void InvalidateStaged() noexcept {
+    stagedPieces_[0] = 0;
+    stagedPieces_[1] = 0;
   }
 
   // Everything UpdateModulation computes, before it is stored.
-  static constexpr int kPieces = 4;
+  static constexpr int kPieces = 6;
   struct StagedUpdate {
     double rate, depth, shaped, qLeft, frequencyLeft, qRight, frequencyRight;
     double phase, g;
     double omegaLeft, omegaRight;
-    double sinLeft, cosLeft, sinRight, cosRight;
+#if LUMETA_DSP_SSE2
+    // Stages of the two channels' sine and cosine, lane 0 left.
+    alignas(16) double reducedHi[2];
+    alignas(16) double reducedLo[2];
+    alignas(16) double quadrant[2];
+    alignas(16) double kernelSin[2];
+    alignas(16) double kernelCos[2];
+#else
+    SinCosPair sinCosLeft, sinCosRight;
+#endif
     AllpassChain::Coefficients left, right;
   };
   void UpdateModulation() noexcept {
-    while (stagedPieces_ < kPieces) ComputePiece();
+    while (stagedPieces_[front_] < kPieces) ComputePiece();
     CommitUpdate();
   }
   void Tick() noexcept {
@@ -138,8 +176,20 @@ class PhaserEngine {
       UpdateModulation();
     }
   }
+  template <int N>
+  void ProcessBlockOf(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
+                      int frames) noexcept;
+  template <int N>
+  bool ChainedMemory() const noexcept;
+  template <int N>
+  bool IdleNonFinite() const noexcept;
+  template <int N, bool Chained>
+  void RunFrames(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int frames) noexcept;
   void ComputePiece() noexcept;
+  void ComputePieceInline() noexcept;
   void CommitUpdate() noexcept;
+  void CommitModulation() noexcept;
+  void FinishPieces() noexcept;
   void UpdateBaseFrequencies() noexcept;
 
   double sweepTable_[kSweepSize];
@@ -170,6 +220,11 @@ class PhaserEngine {
   double feedbackTarget_ = -0.94;
   double rateTarget_ = 0.3;
   double depthTarget_ = 1.0;
-  int stagedPieces_ = 0;  // pieces of staged_ valid for the next update
-  StagedUpdate staged_ = {};
+  // staged_[front_] is the next update, the other slot the one after it;
+  // stagedPieces_ counts the valid pieces of each.
+  int stagedPieces_[2] = {0, 0};
+  int front_ = 0;
+  int chainedFor_ = 0;
+  int idleFiniteFor_ = 0;
+  StagedUpdate staged_[2] = {};
 };

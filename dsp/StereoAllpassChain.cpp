@@ -13,6 +13,14 @@ int StereoAllpassChain::NonFiniteChannels() const noexcept {
   // x * 0 is 0 for every finite x and NaN for an infinity or a NaN.
 #if LUMETA_DSP_SSE2
   const __m128d zero = _mm_setzero_pd();
+  // First the plain sum of every memory: it is finite whenever all of them
+  // are, unless it overflows, and only then the exact test below is needed.
+  __m128d sum = _mm_load_pd(lastOutput_.v);
+  for (const Section& s : sections_) {
+    sum = _mm_add_pd(sum, _mm_add_pd(_mm_add_pd(_mm_load_pd(s.x1.v), _mm_load_pd(s.x2.v)),
+                                     _mm_add_pd(_mm_load_pd(s.y1.v), _mm_load_pd(s.y2.v))));
+  }
+  if (_mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(sum, sum), zero)) == 3) return 0;
   __m128d p = _mm_mul_pd(_mm_load_pd(lastOutput_.v), zero);
   __m128d q = zero;
   for (const Section& s : sections_) {
@@ -47,18 +55,29 @@ void StereoAllpassChain::ClearChannel(int channel) noexcept {
   }
 }
 
-void StereoAllpassChain::StoreCoefficients(const AllpassChain::Coefficients& left,
-                                           const AllpassChain::Coefficients& right) noexcept {
-  // Non-finite memories are cleared here, as in AllpassChain::SetCoefficients.
+void StereoAllpassChain::ClearNonFinite() noexcept {
   const int bad = NonFiniteChannels();
   if (bad & 1) ClearChannel(kLeft);
   if (bad & 2) ClearChannel(kRight);
+}
+
+void StereoAllpassChain::StoreCoefficients(const AllpassChain::Coefficients& left,
+                                           const AllpassChain::Coefficients& right) noexcept {
+  // Non-finite memories are cleared here, as in AllpassChain::SetCoefficients.
+  ClearNonFinite();
   clampedFrequency_[kLeft] = left.d;
+  clampedFrequency_[kRight] = right.d;
+#if LUMETA_DSP_SSE2
+  // One store per pair: the audio path loads each pair as one register,
+  // which two separate stores could not forward to.
+  _mm_store_pd(coefA_.v, _mm_set_pd(right.a, left.a));
+  _mm_store_pd(coefB_.v, _mm_set_pd(right.b, left.b));
+#else
   coefA_.v[kLeft] = left.a;
   coefB_.v[kLeft] = left.b;
-  clampedFrequency_[kRight] = right.d;
   coefA_.v[kRight] = right.a;
   coefB_.v[kRight] = right.b;
+#endif
 }
 
 void StereoAllpassChain::SetCoefficients(int channel, double f, double q, double g) noexcept {

@@ -59,6 +59,8 @@ class StereoAllpassChain {
   AllpassChain Channel(int channel) const noexcept;
 
  private:
+  friend class PhaserEngine;  // its block loop keeps this state in registers
+
   struct alignas(16) Lanes {
     double v[2];
   };
@@ -67,6 +69,8 @@ class StereoAllpassChain {
   };
 
   void ClearChannel(int channel) noexcept;
+  // Clears each channel whose memory holds a non-finite value.
+  void ClearNonFinite() noexcept;
   // Bit c set when channel c's memory holds a non-finite value.
   int NonFiniteChannels() const noexcept;
 

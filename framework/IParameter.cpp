@@ -1,5 +1,7 @@
 #include "framework/IParameter.h"
 
+#include "dsp/PortableMath.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +32,7 @@ void IParameter::DefineInteger(const char* name, double defaultValue, double min
 }
 
 void IParameter::SetFromNormalized(double x) noexcept {
-  double v = min_ + std::pow(x, shape_) * (max_ - min_);
+  double v = min_ + PortableMath::Pow(x, shape_) * (max_ - min_);
   if (kind_ != KindContinuous) v = std::floor(v / step_ + 0.5) * step_;
   value_ = (v < max_) ? v : max_;
 }
@@ -44,7 +46,7 @@ double IParameter::ToNormalized(double value) const noexcept {
   double v = value;
   if (v < min_) v = min_;
   if (v > max_) v = max_;
-  return std::pow((v - min_) / (max_ - min_), 1.0 / shape_);
+  return PortableMath::Pow((v - min_) / (max_ - min_), 1.0 / shape_);
 }
 
 void IParameter::SetClamped(double value) noexcept {
@@ -60,7 +62,7 @@ void IParameter::SetClamped(double value) noexcept {
 
 void IParameter::FormatValue(double v, bool isNormalized, char* text, std::size_t textSize) const noexcept {
   if (!text || textSize == 0) return;
-  if (isNormalized) v = min_ + std::pow(v, shape_) * (max_ - min_);
+  if (isNormalized) v = min_ + PortableMath::Pow(v, shape_) * (max_ - min_);
   if (precision_ > 0) {
     std::snprintf(text, textSize, "%.*f", static_cast<int>(precision_), v);
   } else {

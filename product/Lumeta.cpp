@@ -1,6 +1,7 @@
 #include "product/Lumeta.h"
 
 #include "editor/IEditor.h"
+#include "dsp/PortableMath.h"
 #include "sys/ModuleHandle.h"
 #include "sys/ThreadRules.h"
 #include "product/FactoryPrograms.h"
@@ -67,7 +68,8 @@ void Lumeta::ParamChanged(int index) noexcept {
     case kMix: {
       dryShare_ = 1.0 - v;
       double theta = (1.0 - v) * 1.5708;
-      engine_.SetMixGains(std::cos(theta), std::sin(theta));
+      const SinCosPair gains = PortableMath::SinCos(theta);
+      engine_.SetMixGains(gains.cos, gains.sin);
       UpdateRings();
       bool grayed = dryShare_ >= 1.0;
       if (Editor()) {
@@ -125,11 +127,11 @@ void Lumeta::ResetState() noexcept {
 void Lumeta::RefreshIndicator() noexcept {
   engine_.SetFrequency(freqSetting_);
   double f = engine_.SampleRate() * 0.5 * engine_.SweepFrequency();
-  double base = (std::log10(f) / std::log10(2.0) - 5.0) * 0.106062;
+  double base = (PortableMath::Log10(f) / PortableMath::Log10(2.0) - 5.0) * 0.106062;
   // Below 32 Hz (possible at low sample rates) the base is negative and the
   // power has no real value; the bar then rests at its bottom instead of
   // receiving NaN.
-  double value = base > 0.0 ? std::pow(base, 0.96) : 0.0;
+  double value = base > 0.0 ? PortableMath::Pow(base, 0.96) : 0.0;
   if (!(value <= 1.0)) value = value > 1.0 ? 1.0 : 0.0;
   indicatorValue_ = value;
   PushToControl(std::trunc(lfoMaskControl_), indicatorValue_);
@@ -144,18 +146,31 @@ void Lumeta::ProcessSamples(double** inputs, double** outputs, int frames) noexc
   double* outL = outputs[0];
   double* outR = outputs[1];
   if (!inL || !inR || !outL || !outR) return;
-  for (int i = 0; i < frames; ++i) {
-    double l = inL[i];
-    double r = inR[i];
-    if (dryShare_ >= 1.0) {
+  if (dryShare_ >= 1.0) {
+    // Mix 0: the input passes bit for bit and the engine stands still.
+    // dryShare cannot change during the call (the lock is held), so the
+    // test per frame is made once.
+    for (int i = 0; i < frames; ++i) {
+      const double l = inL[i];
+      const double r = inR[i];
       outL[i] = l;
       outR[i] = r;
-      continue;
     }
-    engine_.ProcessFrame(l, r);
-    if (indicatorCountdown_ <= 0) RefreshIndicator();
-    indicatorCountdown_ -= 1;
-    outL[i] = engine_.OutputLeft();
-    outR[i] = engine_.OutputRight();
+    return;
+  }
+  // Runs of frames up to the next refresh of the swept-frequency bar, which
+  // comes after the frame that finds the countdown at 0 or below.
+  int done = 0;
+  while (done < frames) {
+    const int untilRefresh = indicatorCountdown_ > 0.0 ? static_cast<int>(indicatorCountdown_) + 1 : 1;
+    const int n = frames - done < untilRefresh ? frames - done : untilRefresh;
+    engine_.ProcessBlock(inL + done, inR + done, outL + done, outR + done, n);
+    done += n;
+    if (n == untilRefresh) {
+      RefreshIndicator();
+      indicatorCountdown_ -= 1;
+    } else {
+      indicatorCountdown_ -= n;
+    }
   }
 }

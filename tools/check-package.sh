@@ -187,14 +187,14 @@ testhost() {
   case "$preset" in
     win64) runner=(bash tools/wine-run.sh wine64) exe=$exe.exe ;;
     win32) runner=(bash tools/wine-run.sh wine) exe=$exe.exe ;;
-    # The editor checks open a real X11 window: a private server of their own.
-    linux) runner=(bash tools/with-xvfb.sh) ;;
+    linux) runner=(bash tools/with-xvfb.sh) ;;  # the editor checks need a display of their own
   esac
   if [ ! -f "$exe" ]; then
     cmake --build --preset "$preset" -j "$jobs" --target lumeta-testhost >"build/logs/$preset-testhost-build.log" 2>&1 ||
       { problem "building the $preset test host failed (build/logs/$preset-testhost-build.log)"; return; }
   fi
   local out
+  mkdir -p "$work/screenshots-$preset"
   out=$(LUMETA_SCREENSHOT_DIR=$work/screenshots-$preset "${runner[@]}" "$exe" "$lib" 2>&1)
   local rc=$?
   echo "   $preset: $(tail -n 1 <<<"$out")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the same scenario through the Linux library and both Windows DLLs
-# (under wine) and fails when any sample differs by more than 1e-9.
+# Renders the same scenarios through the Linux library and both Windows DLLs
+# (under wine) and fails when any sample differs in any bit: the engine's
+# arithmetic and its own maths functions give the same bits on every target.
 # Needs the linux, win64 and win32 presets built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,4 +12,4 @@ mkdir -p "$out"
   "$root/build/win64/product/Lumeta.dll" "$out/win64.raw"
 "$root/tools/wine-run.sh" wine "$root/build/win32/tools/crossrender/lumeta-crossrender.exe" render \
   "$root/build/win32/product/Lumeta.dll" "$out/win32.raw"
-"$root/build/linux/tools/crossrender/lumeta-crossrender" compare 1e-9 "$out/linux.raw" "$out/win64.raw" "$out/win32.raw"
+"$root/build/linux/tools/crossrender/lumeta-crossrender" compare 0 "$out/linux.raw" "$out/win64.raw" "$out/win32.raw"

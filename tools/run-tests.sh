@@ -99,7 +99,7 @@ has_preset() {
 }
 
 # The same scenario through the Linux library and both DLLs must give the
-# same samples (the platforms' maths libraries may differ in the last bits).
+# same samples, bit for bit.
 if has_preset linux && has_preset win64 && has_preset win32; then
   echo "== platforms"
   if ! bash tools/compare-platforms.sh >"$logs/platforms.log" 2>&1; then

@@ -9,7 +9,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
   cmake ninja-build g++ make pkg-config dpkg-dev binutils clang-tidy git clang libclang-rt-14-dev
-  libpng-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev libsndfile1-dev
+  libpng-dev zlib1g-dev libgtest-dev googletest libbenchmark-dev libsndfile1-dev libmpfr-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 gcc-mingw-w64-x86-64 gcc-mingw-w64-i686
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth zip unzip

@@ -74,12 +74,29 @@ void RunEngine(benchmark::State& state, const Input& in, int sections) {
 }
 
 void BM_Engine(benchmark::State& state) { RunEngine(state, NormalInput(), static_cast<int>(state.range(0))); }
+
+// The block path, which the product uses.
+void BM_EngineBlock(benchmark::State& state) {
+  const Input& in = NormalInput();
+  PhaserEngine engine;
+  engine.Reset(44100.0);
+  engine.SetStageIndex(static_cast<int>(state.range(0)) - 1);
+  engine.SetFeedback(0.5);
+  engine.SetRate(0.5);
+  engine.SetMixGains(0.7071, 0.7071);
+  static Input out;
+  for (auto _ : state) {
+    engine.ProcessBlock(in.left, in.right, out.left, out.right, kFrames);
+    benchmark::DoNotOptimize(out.left[kFrames - 1]);
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
 void BM_EngineQuiet(benchmark::State& state) { RunEngine(state, QuietInput(), 6); }
 void BM_EngineDenormal(benchmark::State& state) { RunEngine(state, DenormalInput(), 6); }
 
-// Coefficients of a typical update (d = 0.05, q = 1).
-constexpr double kA = 0.8543;
-constexpr double kB = 1.9482;
+// Coefficients of a typical update (d = 0.05, q = 1), a stable all-pass.
+constexpr double kA = 0.8549;
+constexpr double kB = 1.8317;
 constexpr double kFeedback = 0.5;
 
 // The floor, scalar: six sections per channel, state in locals.
@@ -174,6 +191,7 @@ double Get(const std::map<std::string, double>& m, const char* name) {
 }  // namespace
 
 BENCHMARK(BM_Engine)->Arg(1)->Arg(3)->Arg(6);
+BENCHMARK(BM_EngineBlock)->Arg(1)->Arg(6);
 BENCHMARK(BM_FloorScalar);
 BENCHMARK(BM_FloorSse2);
 BENCHMARK(BM_EngineQuiet);
@@ -204,6 +222,8 @@ int main(int argc, char** argv) {
   std::printf("  engine, 1 section          %8.2f\n", e1);
   std::printf("  engine, 3 sections         %8.2f\n", e3);
   std::printf("  engine, 6 sections         %8.2f\n", e6);
+  std::printf("  block path, 1 section      %8.2f\n", Get(m, "BM_EngineBlock/1"));
+  std::printf("  block path, 6 sections     %8.2f\n", Get(m, "BM_EngineBlock/6"));
   std::printf("  floor, 6 sections scalar   %8.2f\n", fs);
   std::printf("  floor, 6 sections SSE2     %8.2f\n", fv);
   std::printf("  ratio engine / floor (6)   %8.3f   (goal <= 1.3)\n", floor > 0 ? e6 / floor : 0.0);

@@ -1,4 +1,5 @@
 #include "dsp/AllpassChain.h"
+#include "dsp/PortableMath.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,9 @@ TEST(AllpassChain, ResetKeepsOmegaPiDAtEveryRateAndClearsState) {
     volatile double d = 0.5;  // computed at run time, by the same library
     const double omega = d * 24500.0 * 0.0001282282715750936;
     EXPECT_NEAR(omega, kPi / 2, 1e-15);
-    const double alpha = std::sin(omega) / 2.0;
+    const double alpha = PortableMath::Sin(omega) / 2.0;
     EXPECT_EQ(c.CoefA(), (1.0 - alpha) / (1.0 + alpha));
-    EXPECT_EQ(c.CoefB(), 2.0 * std::cos(omega) / (1.0 + alpha));
+    EXPECT_EQ(c.CoefB(), 2.0 * PortableMath::Cos(omega) / (1.0 + alpha));
   }
 }
 
@@ -88,9 +89,9 @@ TEST(AllpassChain, SetCoefficientsClampsLikeFminFmax) {
     EXPECT_EQ(chain.ClampedFrequency(), c.d);
     EXPECT_EQ(chain.ClampedFrequency(), std::fmax(0.0015, std::fmin(0.982, c.f * c.g)));
     const double omega = c.d * 24500.0 * 0.0001282282715750936;
-    const double alpha = std::sin(omega) / (2.0 * 0.8);
+    const double alpha = PortableMath::Sin(omega) / (2.0 * 0.8);
     EXPECT_EQ(chain.CoefA(), (1.0 - alpha) / (1.0 + alpha));
-    EXPECT_EQ(chain.CoefB(), 2.0 * std::cos(omega) / (1.0 + alpha));
+    EXPECT_EQ(chain.CoefB(), 2.0 * PortableMath::Cos(omega) / (1.0 + alpha));
   }
 }
 
@@ -186,9 +187,9 @@ TEST(AllpassChain, MatchesTheDifferenceEquationBitForBit) {
       chain.SetCoefficients(f, q, g);
       const double d = std::fmax(0.0015, std::fmin(0.982, f * g));
       const double w = d * 24500.0 * (5.654866776461628 / 44100.0);
-      const double alpha = std::sin(w) / (2.0 * q);
+      const double alpha = PortableMath::Sin(w) / (2.0 * q);
       a = (1.0 - alpha) / (1.0 + alpha);
-      b = 2.0 * std::cos(w) / (1.0 + alpha);
+      b = 2.0 * PortableMath::Cos(w) / (1.0 + alpha);
     }
     if (n % 997 == 0) stageIndex = static_cast<int>(noise.Bits() % 9) - 1;
     if (n % 613 == 0) fb = noise.Uniform() * 0.94;

@@ -3,6 +3,7 @@
 // Run under AddressSanitizer and UndefinedBehaviorSanitizer (linux-asan):
 // UBSan's bounds check catches an index outside the fixed tables.
 #include "dsp/PhaserEngine.h"
+#include "dsp/PortableMath.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST(PhaserBadValues, UnitSettersLimitToZeroOne) {
     e.SetSpread(c.in);
     EXPECT_EQ(BitsOf(e.RateTarget()), BitsOf(c.out));
     EXPECT_EQ(BitsOf(e.DepthTarget()), BitsOf(c.out));
-    EXPECT_EQ(e.ShapedFrequency(), std::pow(c.out, 1.06));
+    EXPECT_EQ(e.ShapedFrequency(), PortableMath::Pow(c.out, 1.06));
     EXPECT_EQ(e.QTarget(), PhaserEngine::SpreadToQ(c.out));
   }
 }

@@ -4,6 +4,7 @@
 // The model has none of the engine's guards and mends: it is fed only
 // finite, sane values, for which the engine must give exactly these results.
 #include "dsp/PhaserEngine.h"
+#include "dsp/PortableMath.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,9 @@ struct ModelChain {
     double d = std::fmax(minF, std::fmin(maxF, f * g));
     clamped = d;
     double w = d * 24500 * radians;
-    double alpha = std::sin(w) / (2 * q);
+    double alpha = PortableMath::Sin(w) / (2 * q);
     A = (1 - alpha) / (1 + alpha);
-    B = 2 * std::cos(w) / (1 + alpha);
+    B = 2 * PortableMath::Cos(w) / (1 + alpha);
   }
   double Process(double x, int stageIndex, double fb) {
     int n = 6;
@@ -83,7 +84,7 @@ struct ModelPhaser {
   double outL = 0, outR = 0;
 
   static double Q(double x) {
-    return 0.985973 * (5.50989 * std::pow(x, 4) - 17.2735 * std::pow(x, 3) + 20.8696 * std::pow(x, 2) -
+    return 0.985973 * (5.50989 * PortableMath::Pow(x, 4) - 17.2735 * PortableMath::Pow(x, 3) + 20.8696 * PortableMath::Pow(x, 2) -
                        12.6558 * x + 3.95072);
   }
   static double Limit(double v) { return std::fmin(1.0, std::fmax(-1.0, v)); }
@@ -91,9 +92,9 @@ struct ModelPhaser {
   ModelPhaser() {
     double x = 1.0;
     for (int i = 0; i < 1360; ++i) sweep[i] = x = x * 1.0048168;
-    dry = std::sin(0.7854);
-    wet = std::cos(0.7854);
-    shapedFrequency = std::pow(0.0, 1.06);
+    dry = PortableMath::Sin(0.7854);
+    wet = PortableMath::Cos(0.7854);
+    shapedFrequency = PortableMath::Pow(0.0, 1.06);
     baseR = 32 * 4.5351473922902495e-05;
     baseL = 0.95 * baseR;
     fbTarget = -0.94;
@@ -120,7 +121,7 @@ struct ModelPhaser {
     right.Set(fr, qr, g);
   }
   void Base() {
-    baseR = 32 * std::pow(2.0, 9.42849 * shapedFrequency) * 2 / sampleRate;
+    baseR = 32 * PortableMath::Exp2(9.42849 * shapedFrequency) * 2 / sampleRate;
     baseL = 0.95 * baseR;
   }
   void Reset(double r) {
@@ -171,9 +172,9 @@ void RunAgainstModel(const RunCase& c) {
       switch (which) {
         case 0: {
           double theta = (1 - v) * 1.5708;
-          model.wet = std::cos(theta);
-          model.dry = std::sin(theta);
-          engine.SetMixGains(std::cos(theta), std::sin(theta));
+          model.wet = PortableMath::Cos(theta);
+          model.dry = PortableMath::Sin(theta);
+          engine.SetMixGains(PortableMath::Cos(theta), PortableMath::Sin(theta));
           break;
         }
         case 1: {
@@ -185,7 +186,7 @@ void RunAgainstModel(const RunCase& c) {
           break;
         }
         case 2:
-          model.shapedFrequency = std::pow(v, 1.06);
+          model.shapedFrequency = PortableMath::Pow(v, 1.06);
           model.Base();
           engine.SetFrequency(v);
           break;
@@ -212,7 +213,7 @@ void RunAgainstModel(const RunCase& c) {
           engine.SetRate(1.0);
           model.depthTarget = v < 0.5 ? 0.0 : 1.0;
           engine.SetDepth(model.depthTarget);
-          model.shapedFrequency = std::pow(v < 0.5 ? 0.0 : 1.0, 1.06);
+          model.shapedFrequency = PortableMath::Pow(v < 0.5 ? 0.0 : 1.0, 1.06);
           model.Base();
           engine.SetFrequency(v < 0.5 ? 0.0 : 1.0);
           break;

@@ -1,4 +1,5 @@
 #include "tests/product/LumetaFixture.h"
+#include "dsp/PortableMath.h"
 
 #include <cmath>
 #include <cstring>
@@ -70,10 +71,10 @@ TEST_F(EffectClass, ParameterChangesReachTheEngineWithTheirMappings) {
     std::strcpy(text, c.value);
     Dispatch(effString2Parameter, c.parameter, 0, text);
   }
-  EXPECT_EQ(engine.WetGain(), std::cos((1 - 0.3) * 1.5708));
-  EXPECT_EQ(engine.DryGain(), std::sin((1 - 0.3) * 1.5708));
+  EXPECT_EQ(engine.WetGain(), PortableMath::Cos((1 - 0.3) * 1.5708));
+  EXPECT_EQ(engine.DryGain(), PortableMath::Sin((1 - 0.3) * 1.5708));
   EXPECT_EQ(engine.StageIndex(), 4);
-  EXPECT_EQ(engine.ShapedFrequency(), std::pow(0.25, 1.06));
+  EXPECT_EQ(engine.ShapedFrequency(), PortableMath::Pow(0.25, 1.06));
   EXPECT_EQ(engine.FeedbackTarget(), (0.8 + 0.0000001) * 1.88 - 0.94);
   EXPECT_NEAR(engine.QTarget(), 1.01, 0.01);
   EXPECT_EQ(engine.RateTarget(), 0.7);

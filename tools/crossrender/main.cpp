@@ -4,6 +4,8 @@
 //
 //   lumeta-crossrender render PLUGIN OUTPUT.raw
 //   lumeta-crossrender compare LIMIT A.raw B.raw [C.raw ...]
+//
+// A LIMIT of 0 asks for identical bits in every sample.
 
 #include "tools/testhost/Host.h"
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -28,6 +31,35 @@ void MakeInput(std::vector<double>& left, std::vector<double>& right, int frames
     double triangle = static_cast<double>((i % 200) < 100 ? (i % 200) : 200 - (i % 200)) / 100.0 - 0.5;
     left[i] = 0.6 * triangle + 0.3 * noise;
     right[i] = 0.4 * triangle - 0.3 * noise;
+  }
+}
+
+// The input of the last scenario: the same signal with non-finite
+// samples, denormal ones, huge finite ones, full-scale stretches and
+// silence mixed in, so that every guard of the engine is crossed.
+void MixInHardValues(std::vector<double>& left, std::vector<double>& right) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const int frames = static_cast<int>(left.size());
+  for (int i = 0; i < frames; ++i) {
+    if (i >= 1500 && i < 2500) {
+      const double full = (i / 50) % 2 ? 1.0 : -1.0;  // full-scale square wave
+      left[i] = full;
+      right[i] = i % 3 ? -full : full;
+    } else if (i >= 3000 && i < 3400) {
+      left[i] = 0.0;  // silence, then a denormal-only stretch
+      right[i] = 0.0;
+    } else if (i >= 3400 && i < 4000) {
+      left[i] = (i % 2 ? 1e-310 : -2.5e-320);
+      right[i] = (i % 5) * tiny;
+    }
+    if (i % 97 == 5) left[i] = nan;
+    if (i % 89 == 7) right[i] = inf;
+    if (i % 83 == 11) left[i] = -inf;
+    if (i % 61 == 13) right[i] = -nan;
+    if (i % 7 == 3) left[i] = 4e-315;
+    if (i % 211 == 17) right[i] = 1e300;
   }
 }
 
@@ -53,13 +85,15 @@ int Render(const char* pluginPath, const char* outputPath) {
 
   std::vector<double> result;
   const int frames = 6000;
-  const int programs[] = {0, 2, 3, 5, 4};
-  const int blocks[] = {512, 100, 1, 333, 512};
-  for (int scene = 0; scene < 5; ++scene) {
+  const int programs[] = {0, 2, 3, 5, 4, 1};
+  const int blocks[] = {512, 100, 1, 333, 512, 64};
+  constexpr int kScenes = 6;
+  for (int scene = 0; scene < kScenes; ++scene) {
     dispatch(effSetProgram, 0, programs[scene], nullptr, 0.0f);
     effect->setParameter(effect, 4, 0.1f * static_cast<float>(scene));
     std::vector<double> left, right;
     MakeInput(left, right, frames, 1234u + static_cast<std::uint32_t>(scene));
+    if (scene == kScenes - 1) MixInHardValues(left, right);
     std::vector<double> outL(frames), outR(frames);
     std::vector<float> fl(left.begin(), left.end()), fr(right.begin(), right.end());
     std::vector<float> fol(frames, 0.125f), four(frames, -0.125f);
@@ -128,6 +162,20 @@ int Compare(double limit, int count, char** paths) {
     if (!Load(paths[k], other) || other.size() != reference.size()) {
       std::fprintf(stderr, "crossrender: %s is missing or has another length\n", paths[k]);
       status = 1;
+      continue;
+    }
+    if (limit == 0.0) {
+      // Bit for bit, NaNs and the signs of zeros included.
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < reference.size(); ++i) {
+        std::uint64_t a, b;
+        std::memcpy(&a, &other[i], sizeof a);
+        std::memcpy(&b, &reference[i], sizeof b);
+        if (a != b) ++differing;
+      }
+      std::printf("crossrender: %s vs %s: %zu samples, %zu differ in any bit\n", paths[0], paths[k],
+                  reference.size(), differing);
+      if (differing) status = 1;
       continue;
     }
     double worst = 0;
