@@ -16,4 +16,4 @@ enum EditorKey : int {
 // Maps a Windows virtual-key code to its key number, or KeyNone for a key
 // the editor is never offered. Codes 0x61..0x7A share the numbers of the
 // letters 0x41..0x5A.
-int EditorKeyFromVirtualKey(int code) noexcept;  // window thread
+int EditorKeyFromVirtualKey(int code) noexcept;  // [gui-thread]

@@ -9,4 +9,4 @@ class IPlatformEditor;
 // platform/x11, platform/headless); the build links exactly one of them.
 // Null when memory runs out.
 IPlatformEditor* CreatePlatformEditor(IEffectBase* plugin, int width, int height, int frameRate,
-                                      void* moduleHandle) noexcept;  // construction
+                                      void* moduleHandle) noexcept;  // [gui-thread, construction]

@@ -11,7 +11,7 @@ class IBitmapControl : public IControl {
   IBitmapControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IBitmapStrip& strip,
                  const IBlendMode& blend) noexcept;
 
-  void Paint(IEditor& editor) noexcept override;  // window thread, redraw pass
+  void Paint(IEditor& editor) noexcept override;  // [gui-thread, no lock]
 
   const IBitmapStrip& Strip() const noexcept { return strip_; }
   // The frame Paint draws for the current value (1..frames).

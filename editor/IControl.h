@@ -24,25 +24,25 @@ class IControl {
 
   // Overridable operations, in slot order.
   virtual ~IControl();
-  virtual void HandleMouseDown(int x, int y, const IMouseState& state) noexcept;  // window thread
-  virtual void HandleMouseUp(int x, int y, const IMouseState& state) noexcept;    // window thread
-  virtual void HandleMouseDrag(int x, int y, int dx, int dy, const IMouseState& state) noexcept;  // window thread
+  virtual void HandleMouseDown(int x, int y, const IMouseState& state) noexcept;  // [gui-thread]
+  virtual void HandleMouseUp(int x, int y, const IMouseState& state) noexcept;    // [gui-thread]
+  virtual void HandleMouseDrag(int x, int y, int dx, int dy, const IMouseState& state) noexcept;  // [gui-thread]
   // Restores the first value the control received, if it has one.
-  virtual void HandleDoubleClick(int x, int y, const IMouseState& state) noexcept;  // window thread
-  virtual void HandleWheel(int x, int y, const IMouseState& state, int steps) noexcept;  // window thread
-  virtual bool HandleKey(int x, int y, int key) noexcept;  // window thread
-  virtual void Paint(IEditor& editor) noexcept = 0;      // window thread, redraw pass
+  virtual void HandleDoubleClick(int x, int y, const IMouseState& state) noexcept;  // [gui-thread]
+  virtual void HandleWheel(int x, int y, const IMouseState& state, int steps) noexcept;  // [gui-thread]
+  virtual bool HandleKey(int x, int y, int key) noexcept;  // [gui-thread]
+  virtual void Paint(IEditor& editor) noexcept = 0;      // [gui-thread, no lock]
   // The first value received becomes the default and marks nothing; a
   // later different one (NaN counts as different) is drawn in the next
   // two passes.
-  virtual void TakeValueFromPlugin(double value) noexcept;  // host thread, plug-in lock held
-  virtual void SetGrayed(bool grayed) noexcept;             // host thread, plug-in lock held
-  virtual bool ContainsPoint(int x, int y) const noexcept;  // window thread
+  virtual void TakeValueFromPlugin(double value) noexcept;  // [any-thread, lock held]
+  virtual void SetGrayed(bool grayed) noexcept;             // [any-thread, lock held]
+  virtual bool ContainsPoint(int x, int y) const noexcept;  // [gui-thread]
   // Limits the value to 0..1 (NaN becomes 0), marks the control for
   // redrawing and, when asked and bound, hands the value to the plug-in.
-  virtual void MarkDirty(bool pushToPlugin) noexcept;  // window or host thread
-  virtual void MarkClean() noexcept;                   // window thread, redraw pass
-  virtual bool NeedsRedraw() const noexcept;           // window thread
+  virtual void MarkDirty(bool pushToPlugin) noexcept;  // [any-thread]
+  virtual void MarkClean() noexcept;                   // [gui-thread, no lock]
+  virtual bool NeedsRedraw() const noexcept;           // [gui-thread]
 
   IEffectBase* Plugin() const noexcept { return plugin_; }
   const IRectangle& DrawArea() const noexcept { return drawArea_; }

@@ -27,61 +27,61 @@ class IEditor : public IEditorLink {
 
   // Overridable operations, in slot order.
   // Copies area of the surface to the same place on screen.
-  virtual bool PresentArea(const IRectangle& area) noexcept = 0;  // window thread, inside a paint
-  void* OpenInParent(void* parentWindow) noexcept override = 0;  // host UI thread, plug-in lock held
+  virtual bool PresentArea(const IRectangle& area) noexcept = 0;  // [gui-thread, no lock]
+  void* OpenInParent(void* parentWindow) noexcept override = 0;  // [gui-thread, lock held]
   // Destroys the window; the core and its controls stay.
-  void CloseEditorWindow() noexcept override = 0;  // host UI thread
-  virtual void* WindowHandle() const noexcept = 0;  // host UI thread
+  void CloseEditorWindow() noexcept override = 0;  // [gui-thread]
+  virtual void* WindowHandle() const noexcept = 0;  // [gui-thread]
   // Deletes the controls from the last to the first, then the surface;
   // pictures belong to the picture cache.
   ~IEditor() override;
   // Decodes the library's PNG resource; null on failure. The caller owns it.
-  virtual KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept = 0;  // construction
+  virtual KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept = 0;  // [gui-thread, construction]
 
   // What the plug-in base calls.
   int EditorWidth() const noexcept override { return width_; }
   int EditorHeight() const noexcept override { return height_; }
   void PushParameterToControls(int parameterIndex, double value,
-                               bool isNormalised) noexcept override;             // host thread, plug-in lock held
-  void PushValueToControl(int controlIndex, double value) noexcept override;     // host thread, plug-in lock held
-  void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept override;  // host thread, lock held
-  void PrepareSurfaces() noexcept override;                                      // construction, plug-in lock held
+                               bool isNormalised) noexcept override;             // [any-thread, lock held]
+  void PushValueToControl(int controlIndex, double value) noexcept override;     // [any-thread, lock held]
+  void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept override;  // [any-thread, lock held]
+  void PrepareSurfaces() noexcept override;                                      // [gui-thread, construction]
 
   // Building the panel, before the plug-in adopts the editor.
   // Takes ownership; answers the control's index, or -1 (and deletes it)
   // when memory runs out.
-  int AddControl(IControl* control) noexcept;                           // construction
+  int AddControl(IControl* control) noexcept;                           // [gui-thread, construction]
   // Puts the picture, copied plainly, at index 0 below every other control.
-  void SetBackground(int resourceId, const char* fileName) noexcept;    // construction
+  void SetBackground(int resourceId, const char* fileName) noexcept;    // [gui-thread, construction]
   // The picture comes from the process's cache, decoded on first request.
   // A picture that cannot be loaded gives a strip without picture and of
   // size 0 x 0.
-  IBitmapStrip LoadBitmapStrip(int resourceId, const char* fileName, int frameCount) noexcept;  // construction
+  IBitmapStrip LoadBitmapStrip(int resourceId, const char* fileName, int frameCount) noexcept;  // [gui-thread, construction]
 
   // Redraw, on the window's thread; no locks are taken.
-  void MarkAllDirty() noexcept;                     // window thread
+  void MarkAllDirty() noexcept;                     // [gui-thread]
   // area is in/out; the caller passes an empty one. True when a control
   // needed redrawing; area then bounds every dirty control.
-  bool CollectDirtyArea(IRectangle& area) noexcept;  // window thread
+  bool CollectDirtyArea(IRectangle& area) noexcept;  // [gui-thread]
   // Draws every control that meets area, in list order, marks every
   // control clean and presents area.
-  bool DrawArea(const IRectangle& area) noexcept;    // window thread, inside a paint
+  bool DrawArea(const IRectangle& area) noexcept;    // [gui-thread, no lock]
 
   // Drawing operations for controls' Paint; clipped to the pass's area.
   bool DrawStripArea(const IBitmapStrip& strip, const IRectangle& destination, int sourceX, int sourceY,
-                     const IBlendMode& blend) noexcept;  // window thread, redraw pass
+                     const IBlendMode& blend) noexcept;  // [gui-thread, no lock]
   bool DrawStripFrame(const IBitmapStrip& strip, const IRectangle& destination, int frame,
-                      const IBlendMode& blend) noexcept;  // window thread, redraw pass
+                      const IBlendMode& blend) noexcept;  // [gui-thread, no lock]
 
   // Input in editor pixels.
-  void PointerDown(int x, int y, const IMouseState& state) noexcept;         // window thread
-  void PointerUp(int x, int y, const IMouseState& state) noexcept;           // window thread
-  void PointerDrag(int x, int y, const IMouseState& state) noexcept;         // window thread
-  void PointerDoubleClick(int x, int y, const IMouseState& state) noexcept;  // window thread
+  void PointerDown(int x, int y, const IMouseState& state) noexcept;         // [gui-thread]
+  void PointerUp(int x, int y, const IMouseState& state) noexcept;           // [gui-thread]
+  void PointerDrag(int x, int y, const IMouseState& state) noexcept;         // [gui-thread]
+  void PointerDoubleClick(int x, int y, const IMouseState& state) noexcept;  // [gui-thread]
   // steps: whole notches, positive away from the user.
-  void PointerWheel(int x, int y, const IMouseState& state, int steps) noexcept;  // window thread
+  void PointerWheel(int x, int y, const IMouseState& state, int steps) noexcept;  // [gui-thread]
   // Whether a control took the key.
-  bool KeyPressed(int x, int y, int key) noexcept;  // window thread
+  bool KeyPressed(int x, int y, int key) noexcept;  // [gui-thread]
 
   IEffectBase* Plugin() const noexcept { return plugin_; }
   int ControlCount() const noexcept { return controls_.Count(); }
@@ -97,7 +97,7 @@ class IEditor : public IEditorLink {
 
   // Lets a test keep its pictures apart from the process's; call before
   // the first LoadBitmapStrip.
-  void UsePictureCache(PictureCache& cache) noexcept { pictureCache_ = &cache; }  // construction
+  void UsePictureCache(PictureCache& cache) noexcept { pictureCache_ = &cache; }  // [gui-thread, construction]
 
  private:
   // The topmost control at (x, y) that is not grayed, or -1.

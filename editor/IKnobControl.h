@@ -11,8 +11,8 @@ class IKnobControl : public IControl {
   IKnobControl(IEffectBase* plugin, const IRectangle& drawArea, int parameterIndex, const IBlendMode& blend,
                double dragRatio) noexcept;
 
-  void HandleMouseDrag(int x, int y, int dx, int dy, const IMouseState& state) noexcept override;  // window thread
-  void HandleWheel(int x, int y, const IMouseState& state, int steps) noexcept override;          // window thread
+  void HandleMouseDrag(int x, int y, int dx, int dy, const IMouseState& state) noexcept override;  // [gui-thread]
+  void HandleWheel(int x, int y, const IMouseState& state, int steps) noexcept override;          // [gui-thread]
 
   double DragRatio() const noexcept { return dragRatio_; }
 

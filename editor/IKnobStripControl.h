@@ -9,7 +9,7 @@ class IKnobStripControl : public IKnobControl {
   IKnobStripControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IBitmapStrip& strip,
                     double dragRatio) noexcept;
 
-  void Paint(IEditor& editor) noexcept override;  // window thread, redraw pass
+  void Paint(IEditor& editor) noexcept override;  // [gui-thread, no lock]
 
   const IBitmapStrip& Strip() const noexcept { return strip_; }
   int CurrentFrame() const noexcept { return FrameForValue(strip_.frameCount); }

@@ -12,7 +12,7 @@ class IOverlayControl : public ISwitchControl {
   IOverlayControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IBitmapStrip& strip,
                   const IRectangle& overlayHitArea) noexcept;
 
-  void Paint(IEditor& editor) noexcept override;  // window thread, redraw pass
+  void Paint(IEditor& editor) noexcept override;  // [gui-thread, no lock]
 
   const IRectangle& OverlayHitArea() const noexcept { return overlayHitArea_; }
 

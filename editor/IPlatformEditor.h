@@ -2,6 +2,7 @@
 
 #include "editor/IEditor.h"
 #include "sys/ResourceLookup.h"
+#include "sys/ThreadRules.h"
 
 // What every window layer keeps the same way: the plug-in module whose
 // pictures it loads, the host's parent window it was last opened in, and
@@ -16,18 +17,28 @@ class IPlatformEditor : public IEditor {
 
   // The plug-in module (an HINSTANCE on Windows, the embedded resource
   // table elsewhere); set right after construction, before any picture.
-  void SetInstanceHandle(void* module) noexcept { instance_ = module; }  // construction
+  void SetInstanceHandle(void* module) noexcept { instance_ = module; }  // [gui-thread, construction]
   void* InstanceHandle() const noexcept { return instance_; }
   // The host's window of the last OpenInParent; null before the first.
   void* ParentWindow() const noexcept { return parent_; }
 
-  KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept override;  // construction
+  KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept override;  // [gui-thread, construction]
 
  protected:
-  void SetParentWindow(void* parent) noexcept { parent_ = parent; }  // host UI thread
+  // Opening notes the thread; in test builds every later window event
+  // checks that it arrives on that same thread.
+  void SetParentWindow(void* parent) noexcept {  // [gui-thread]
+    parent_ = parent;
+    LUMETA_NOTE_OPENING_THREAD(openingThread_);
+  }
+  void CheckWindowThread(const char* where) const noexcept {  // [gui-thread]
+    LUMETA_CHECK_OPENING_THREAD(openingThread_, where);
+    (void)where;
+  }
 
  private:
   ResourceFinder finder_;
   void* instance_ = nullptr;
   void* parent_ = nullptr;
+  unsigned long long openingThread_ = 0;
 };

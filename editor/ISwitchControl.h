@@ -8,7 +8,7 @@ class ISwitchControl : public IBitmapControl {
  public:
   using IBitmapControl::IBitmapControl;
 
-  void HandleMouseDown(int x, int y, const IMouseState& state) noexcept override;    // window thread
+  void HandleMouseDown(int x, int y, const IMouseState& state) noexcept override;    // [gui-thread]
   // The second click of a double-click is one more step.
-  void HandleDoubleClick(int x, int y, const IMouseState& state) noexcept override;  // window thread
+  void HandleDoubleClick(int x, int y, const IMouseState& state) noexcept override;  // [gui-thread]
 };

@@ -18,19 +18,19 @@ class PictureCache {
   PictureCache& operator=(const PictureCache&) = delete;
 
   // The one cache of the process, alive while the library is loaded.
-  static PictureCache& Process() noexcept;  // any thread
+  static PictureCache& Process() noexcept;  // [any-thread]
 
   // The picture of the first entry with that number that holds one; null
   // when there is none. Entries of failed loads are passed over, so a
   // retry that succeeds is found by every later lookup.
-  KitMemBitmap* FindCachedPicture(int resourceId) noexcept;  // any thread
+  KitMemBitmap* FindCachedPicture(int resourceId) noexcept;  // [any-thread]
 
   // Appends an entry and takes ownership of picture, which may be null (a
   // failed load, retried by the next request). When memory runs out the
   // picture is deleted and false returned.
-  bool AddCachedPicture(int resourceId, KitMemBitmap* picture) noexcept;  // any thread
+  bool AddCachedPicture(int resourceId, KitMemBitmap* picture) noexcept;  // [any-thread]
 
-  int EntryCount() noexcept;  // any thread
+  int EntryCount() noexcept;  // [any-thread]
 
  private:
   struct Entry {

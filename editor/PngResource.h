@@ -5,7 +5,7 @@
 
 // True when the text after the last '.' of fileName is "png" in any case;
 // false for a name without a '.'.
-bool HasPngExtension(const char* fileName) noexcept;  // any thread
+bool HasPngExtension(const char* fileName) noexcept;  // [any-thread]
 
 // Decodes the module's resource of type "PNG" with number resourceId. The
 // file name only decides whether the picture is a PNG at all; the
@@ -13,4 +13,4 @@ bool HasPngExtension(const char* fileName) noexcept;  // any thread
 // resource, fewer than 8 bytes or bytes that do not decode. The caller
 // owns the result.
 KitMemBitmap* LoadPngResource(ResourceFinder finder, void* module, int resourceId,
-                              const char* fileName) noexcept;  // any thread
+                              const char* fileName) noexcept;  // [any-thread]

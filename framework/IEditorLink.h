@@ -6,21 +6,21 @@ class IEditorLink {
  public:
   virtual ~IEditorLink() = default;
 
-  virtual int EditorWidth() const noexcept = 0;
-  virtual int EditorHeight() const noexcept = 0;
+  virtual int EditorWidth() const noexcept = 0;   // [any-thread]
+  virtual int EditorHeight() const noexcept = 0;  // [any-thread]
   // Hands a parameter's value to every control bound to it; a value that is
   // not normalised is converted with the parameter's own rule first.
-  virtual void PushParameterToControls(int parameterIndex, double value, bool isNormalised) noexcept = 0;
-  virtual void PushValueToControl(int controlIndex, double value) noexcept = 0;
-  virtual void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept = 0;
-  virtual void PrepareSurfaces() noexcept = 0;
+  virtual void PushParameterToControls(int parameterIndex, double value, bool isNormalised) noexcept = 0;  // [any-thread, lock held]
+  virtual void PushValueToControl(int controlIndex, double value) noexcept = 0;  // [any-thread, lock held]
+  virtual void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept = 0;  // [any-thread, lock held]
+  virtual void PrepareSurfaces() noexcept = 0;  // [gui-thread, lock held]
   // Opens the editor window inside the host's window; null on failure.
-  virtual void* OpenInParent(void* parentWindow) noexcept = 0;
-  virtual void CloseEditorWindow() noexcept = 0;
+  virtual void* OpenInParent(void* parentWindow) noexcept = 0;  // [gui-thread, lock held]
+  virtual void CloseEditorWindow() noexcept = 0;  // [gui-thread, lock held]
   // Whether OpenInParent can give the host a window at all; a build with
   // only the window substitute says no, and the binding tells the host.
-  virtual bool HasWindow() const noexcept { return true; }
+  virtual bool HasWindow() const noexcept { return true; }  // [any-thread]
   // The host's periodic editor call. Window layers whose events are not
   // delivered by the system to a callback of their own poll for them here.
-  virtual void IdleEditorWindow() noexcept {}  // host GUI thread, plug-in lock not held
+  virtual void IdleEditorWindow() noexcept {}  // [gui-thread, no lock]
 };

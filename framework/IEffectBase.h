@@ -39,48 +39,50 @@ class IEffectBase {
   IEffectBase(const IEffectBase&) = delete;
   IEffectBase& operator=(const IEffectBase&) = delete;
 
-  // Overridable operations, in slot order.
+  // Overridable operations, in slot order. ReservedHookA, ReservedQuery and
+  // ReservedHookB do nothing and nothing calls them: they stay only to keep
+  // the slot order the design lists.
   virtual ~IEffectBase();
-  virtual void ResetState() noexcept;                 // plug-in lock held
-  virtual void ParamChanged(int index) noexcept;      // plug-in lock held
-  virtual void ProcessSamples(double** inputs, double** outputs, int frames) noexcept;  // audio thread, lock held
-  virtual void ProcessSamplesSingle(float** inputs, float** outputs, int frames) noexcept;
-  virtual void EditorOpened() noexcept {}
-  virtual void EditorClosed() noexcept {}
-  virtual void ReservedHookA() noexcept {}
-  virtual void ActivationChanged(bool active) noexcept;  // UI thread, lock held
-  virtual void MidiMessageReceived(const MidiMessage& message) noexcept;
-  virtual void SysExReceived(const SysExMessage& message) noexcept;
-  virtual bool NameMidiNote(int note, char* text, std::size_t textSize) noexcept;
-  virtual bool WriteState(StateChunk& chunk) noexcept;
-  virtual int ReadState(const StateChunk& chunk, int position) noexcept;
-  virtual bool StateEquals(const double* values, int startIndex) noexcept;
-  virtual void EditorResized() noexcept {}
-  virtual bool ReservedQuery() noexcept { return false; }
-  virtual void HostIdentified() noexcept {}
-  virtual void ShowHostParamMenu(int index, int x, int y) noexcept;
-  virtual void SetParamFromEditor(int index, double normalized) noexcept;  // editor thread
-  virtual void BeginParamEdit(int index) noexcept = 0;                       // editor thread
-  virtual void AnnounceParamValue(int index, double normalized) noexcept = 0;
-  virtual void EndParamEdit(int index) noexcept = 0;                         // editor thread
-  virtual void AnnounceDisplayChange() noexcept = 0;
-  virtual bool RendersOffline() noexcept { return false; }
-  virtual int HostSamplePosition() noexcept = 0;
-  virtual double HostTempo() noexcept = 0;
-  virtual void HostTimeSignature(int* numerator, int* denominator) noexcept = 0;
-  virtual void HostTimeInfo(void* record) noexcept = 0;
-  virtual HostKind HostIdentity() noexcept { return hostKind_; }
-  virtual int BindingKind() noexcept { return identity_.bindingKind; }
-  virtual void ResizeEditorFrame(int width, int height) noexcept = 0;
-  virtual void HostSpecificSetup() noexcept {}
-  virtual void AttachEditor(IEditorLink* editor) noexcept;  // construction or UI thread
-  virtual void SetLatencySamples(int samples) noexcept { identity_.latency = samples; }
-  virtual bool SendMidiToHost(const MidiMessage& message) noexcept = 0;
-  virtual bool SendSysExToHost(const SysExMessage&) noexcept { return false; }
-  virtual void SyncEditorToParams() noexcept;  // plug-in lock held by the caller
-  virtual void ReservedHookB() noexcept {}
-  virtual void PresetsChanged() noexcept {}
-  virtual void SetBlockFrames(int frames) noexcept;  // UI thread, lock held
+  virtual void ResetState() noexcept;                                                   // [gui-thread, lock held]
+  virtual void ParamChanged(int index) noexcept;                                        // [any-thread, lock held]
+  virtual void ProcessSamples(double** inputs, double** outputs, int frames) noexcept;  // [audio-thread, lock held]
+  virtual void ProcessSamplesSingle(float** inputs, float** outputs, int frames) noexcept;  // [audio-thread, lock held]
+  virtual void EditorOpened() noexcept {}                                       // [gui-thread, lock held]
+  virtual void EditorClosed() noexcept {}                                       // [gui-thread, lock held]
+  virtual void ReservedHookA() noexcept {}                                      // [any-thread]
+  virtual void ActivationChanged(bool active) noexcept;                         // [gui-thread, lock held]
+  virtual void MidiMessageReceived(const MidiMessage& message) noexcept;        // [gui-thread, lock held]
+  virtual void SysExReceived(const SysExMessage& message) noexcept;             // [gui-thread, lock held]
+  virtual bool NameMidiNote(int note, char* text, std::size_t textSize) noexcept;  // [gui-thread, lock held]
+  virtual bool WriteState(StateChunk& chunk) noexcept;                          // [gui-thread, lock held]
+  virtual int ReadState(const StateChunk& chunk, int position) noexcept;        // [gui-thread, lock held]
+  virtual bool StateEquals(const double* values, int startIndex) noexcept;      // [gui-thread, lock held]
+  virtual void EditorResized() noexcept {}                                      // [gui-thread]
+  virtual bool ReservedQuery() noexcept { return false; }                       // [any-thread]
+  virtual void HostIdentified() noexcept {}                                     // [gui-thread, lock held]
+  virtual void ShowHostParamMenu(int index, int x, int y) noexcept;             // [gui-thread]
+  virtual void SetParamFromEditor(int index, double normalized) noexcept;       // [gui-thread]
+  virtual void BeginParamEdit(int index) noexcept = 0;                          // [gui-thread]
+  virtual void AnnounceParamValue(int index, double normalized) noexcept = 0;   // [gui-thread, lock held]
+  virtual void EndParamEdit(int index) noexcept = 0;                            // [gui-thread]
+  virtual void AnnounceDisplayChange() noexcept = 0;                            // [gui-thread]
+  virtual bool RendersOffline() noexcept { return false; }                      // [any-thread]
+  virtual int HostSamplePosition() noexcept = 0;                                // [audio-thread, lock held]
+  virtual double HostTempo() noexcept = 0;                                      // [audio-thread, lock held]
+  virtual void HostTimeSignature(int* numerator, int* denominator) noexcept = 0;  // [audio-thread, lock held]
+  virtual void HostTimeInfo(void* record) noexcept = 0;                         // [audio-thread, lock held]
+  virtual HostKind HostIdentity() noexcept { return hostKind_; }                // [gui-thread, lock held]
+  virtual int BindingKind() noexcept { return identity_.bindingKind; }          // [any-thread]
+  virtual void ResizeEditorFrame(int width, int height) noexcept = 0;           // [gui-thread]
+  virtual void HostSpecificSetup() noexcept {}                                  // [gui-thread, lock held]
+  virtual void AttachEditor(IEditorLink* editor) noexcept;                      // [gui-thread]
+  virtual void SetLatencySamples(int samples) noexcept { identity_.latency = samples; }  // [gui-thread]
+  virtual bool SendMidiToHost(const MidiMessage& message) noexcept = 0;         // [audio-thread, lock held]
+  virtual bool SendSysExToHost(const SysExMessage&) noexcept { return false; }  // [audio-thread, lock held]
+  virtual void SyncEditorToParams() noexcept;                                   // [gui-thread, lock held]
+  virtual void ReservedHookB() noexcept {}                                      // [any-thread]
+  virtual void PresetsChanged() noexcept {}                                     // [gui-thread, lock held]
+  virtual void SetBlockFrames(int frames) noexcept;                             // [gui-thread, lock held]
 
   // Queries.
   int ParamCount() const noexcept { return parameters_.Count(); }

@@ -25,4 +25,4 @@ struct KitRect {
 // 0 or less (or NaN) draws nothing; weights above 1 count as 1. False only
 // for a missing bitmap or an unknown mode.
 bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int destY, const KitRect& sourceRect,
-             float weight, int mode) noexcept;  // window thread
+             float weight, int mode) noexcept;  // [gui-thread]

@@ -7,7 +7,7 @@ class KitMemBitmap : public KitBitmap {
  public:
   // Fully transparent black of the given size; null when a side is not
   // positive or memory runs out.
-  static KitMemBitmap* Create(int width, int height) noexcept;  // any thread
+  static KitMemBitmap* Create(int width, int height) noexcept;  // [any-thread]
   ~KitMemBitmap() override;
 
  private:

@@ -9,4 +9,4 @@
 // without alpha come out fully opaque. Null when the bytes do not start
 // with the PNG signature, are damaged or truncated, or describe a picture
 // larger than the kit accepts. The caller owns the result.
-KitMemBitmap* KitDecodePng(const unsigned char* data, std::size_t size) noexcept;  // any thread
+KitMemBitmap* KitDecodePng(const unsigned char* data, std::size_t size) noexcept;  // [any-thread]

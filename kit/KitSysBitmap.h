@@ -10,7 +10,7 @@ class KitSysBitmap : public KitBitmap {
  public:
   // Fully transparent black; null when a side is not positive or the
   // system refuses.
-  static KitSysBitmap* Create(int width, int height) noexcept;  // window or host thread
+  static KitSysBitmap* Create(int width, int height) noexcept;  // [gui-thread]
   ~KitSysBitmap() override;
 
   // The memory device context (an HDC) on Windows; null elsewhere.

@@ -32,18 +32,18 @@ class ILv2Plugin {
 
   // Null when the rate is unusable or memory runs out.
   static ILv2Plugin* Create(const Lv2ProductInfo& product, double sampleRate,
-                            const LV2_Feature* const* features) noexcept;  // instantiation thread
+                            const LV2_Feature* const* features) noexcept;  // [gui-thread]
   ~ILv2Plugin();
   ILv2Plugin(const ILv2Plugin&) = delete;
   ILv2Plugin& operator=(const ILv2Plugin&) = delete;
 
-  void ConnectPort(std::uint32_t port, void* data) noexcept;  // audio thread
-  void Activate() noexcept;                                   // instantiation thread
+  void ConnectPort(std::uint32_t port, void* data) noexcept;  // [audio-thread]
+  void Activate() noexcept;                                   // [gui-thread]
   // Any number of frames, 0 and more than the announced block included.
-  void Run(std::uint32_t frames) noexcept;                               // audio thread, takes the plug-in lock
-  void Deactivate() noexcept;                                            // instantiation thread
-  std::uint32_t GetOptions(LV2_Options_Option* options) noexcept;        // instantiation thread
-  std::uint32_t SetOptions(const LV2_Options_Option* options) noexcept;  // instantiation thread
+  void Run(std::uint32_t frames) noexcept;                               // [audio-thread]
+  void Deactivate() noexcept;                                            // [gui-thread]
+  std::uint32_t GetOptions(LV2_Options_Option* options) noexcept;        // [gui-thread]
+  std::uint32_t SetOptions(const LV2_Options_Option* options) noexcept;  // [gui-thread]
 
   IEffectBase& Effect() noexcept { return *effect_; }
   const Lv2PortLayout& Layout() const noexcept { return layout_; }

@@ -19,12 +19,12 @@ struct Lv2ProductInfo {
   const char* meterName;
   double meterMinimum;
   double meterMaximum;
-  double (*meterValue)(const IEffectBase& effect) noexcept;  // audio thread, plug-in lock held
+  double (*meterValue)(const IEffectBase& effect) noexcept;  // [audio-thread, lock held]
   // The UI's own plug-in object: its editor's edits and gestures go to ui.
   // Null when memory runs out; the caller deletes it.
   IEffectBase* (*createUiEffect)(ILv2Ui& ui) noexcept;
   // Shows a value of the meter output on the UI object's panel.
-  void (*showMeter)(IEffectBase& effect, double value) noexcept;  // host UI thread, plug-in lock held
+  void (*showMeter)(IEffectBase& effect, double value) noexcept;  // [gui-thread, lock held]
   // Label of one value of an integer parameter (e.g. "3 sections"); false
   // when the parameter has no labelled values.
   bool (*scalePointLabel)(int parameter, int value, char* text, std::size_t size) noexcept;

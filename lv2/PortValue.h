@@ -7,9 +7,9 @@ class IParameter;
 // that reads back as the same float (a host that was given 0.47 holds the
 // float nearest to it, and means 0.47), limited to the parameter's range.
 // NaN counts as the bottom of the range. No allocation.
-double PortValueToReal(float portValue, const IParameter& parameter) noexcept;  // any thread
+double PortValueToReal(float portValue, const IParameter& parameter) noexcept;  // [any-thread]
 
 // A port's new value takes the route of a host's parameter set: limited
 // and normalised as above, handed to the editor, set from the normalised
 // value, reported to ParamChanged. No allocation.
-void SetParameterFromPort(IEffectBase& effect, int index, float portValue) noexcept;  // plug-in lock held
+void SetParameterFromPort(IEffectBase& effect, int index, float portValue) noexcept;  // [audio-thread, lock held]

@@ -13,11 +13,11 @@ class IRadioGridControl : public IBitmapControl {
                     const IRectangle& selectionArea, int stateCount, int columnCount, int columnsAcrossX,
                     bool dragSelects) noexcept;
 
-  void HandleMouseDown(int x, int y, const IMouseState& state) noexcept override;  // window thread
+  void HandleMouseDown(int x, int y, const IMouseState& state) noexcept override;  // [gui-thread]
   // Selects like a press while dragSelects is set.
-  void HandleMouseDrag(int x, int y, int dx, int dy, const IMouseState& state) noexcept override;  // window thread
+  void HandleMouseDrag(int x, int y, int dx, int dy, const IMouseState& state) noexcept override;  // [gui-thread]
   // Selects like a press; there is no return to a default.
-  void HandleDoubleClick(int x, int y, const IMouseState& state) noexcept override;  // window thread
+  void HandleDoubleClick(int x, int y, const IMouseState& state) noexcept override;  // [gui-thread]
 
   const IRectangle& SelectionArea() const noexcept { return selectionArea_; }
   int StateCount() const noexcept { return stateCount_; }

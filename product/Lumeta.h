@@ -12,9 +12,9 @@ class Lumeta : public IEffectVST {
 
   explicit Lumeta(audioMasterCallback hostCallback) noexcept;
 
-  void ResetState() noexcept override;          // UI thread, plug-in lock held
-  void ParamChanged(int index) noexcept override;  // any thread, plug-in lock held
-  void ProcessSamples(double** inputs, double** outputs, int frames) noexcept override;  // audio thread, lock held
+  void ResetState() noexcept override;          // [gui-thread, lock held]
+  void ParamChanged(int index) noexcept override;  // [any-thread, lock held]
+  void ProcessSamples(double** inputs, double** outputs, int frames) noexcept override;  // [audio-thread, lock held]
 
   const PhaserEngine& Engine() const noexcept { return engine_; }
   double IndicatorValue() const noexcept { return indicatorValue_; }

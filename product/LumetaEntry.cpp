@@ -26,7 +26,7 @@ void __freeres() noexcept;
 
 // Every notification hands over the module's instance handle, which the
 // editor needs to find its pictures.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) noexcept;  // loader thread
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) noexcept;  // [load-time]
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) noexcept {
   SetModuleHandle(instance);
@@ -45,7 +45,7 @@ __attribute__((constructor)) static void StoreModuleHandle() { SetModuleHandle(E
 
 // Exported as VSTPluginMain and, through a link-level alias, as main (a C++
 // function named main cannot return a pointer).
-extern "C" LUMETA_EXPORT AEffect* VST_CALL VSTPluginMain(audioMasterCallback hostCallback) noexcept;  // host thread
+extern "C" LUMETA_EXPORT AEffect* VST_CALL VSTPluginMain(audioMasterCallback hostCallback) noexcept;  // [any-thread]
 
 extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback hostCallback) noexcept {
   return CreateEffectInstance(&MakeLumeta, hostCallback);

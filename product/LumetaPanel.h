@@ -18,4 +18,4 @@ struct PanelIndices {
 // loading the pictures from moduleHandle, and fills indices. Null, with
 // indices at -1, when memory runs out; a picture that cannot be loaded
 // only leaves its control empty.
-IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices& indices) noexcept;  // construction
+IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices& indices) noexcept;  // [gui-thread, construction]

@@ -4,4 +4,4 @@
 // program or library are found with FindResourceBytes: on Windows the
 // module containing this code (the pictures are its resources), elsewhere
 // the table of pictures embedded at build time.
-void* EmbeddedResourceModule() noexcept;  // any thread
+void* EmbeddedResourceModule() noexcept;  // [any-thread]

@@ -27,14 +27,14 @@ using ResourceFinder = bool (*)(void* module, const char* type, int id, const un
 // HMODULE (null: the program's own executable); elsewhere it is an
 // EmbeddedResourceTable. False, with data and size untouched, when absent.
 bool FindResourceBytes(void* module, const char* type, int id, const unsigned char** data,
-                       std::size_t* size) noexcept;  // any thread
+                       std::size_t* size) noexcept;  // [any-thread]
 
 // The lookup in an EmbeddedResourceTable, on every system; type names are
 // compared exactly.
 bool FindEmbeddedResource(void* table, const char* type, int id, const unsigned char** data,
-                          std::size_t* size) noexcept;  // any thread
+                          std::size_t* size) noexcept;  // [any-thread]
 
 // The module whose image contains the given address: on Windows its
 // HMODULE, so that code can find resources linked into its own DLL or
 // program; null elsewhere.
-void* ModuleContaining(const void* address) noexcept;  // any thread
+void* ModuleContaining(const void* address) noexcept;  // [any-thread]

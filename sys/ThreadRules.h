@@ -23,11 +23,18 @@
 //                   function may take it again: it is re-entrant).
 //   no lock         Runs without the plug-in's lock (the editor's redraw
 //                   check and redraw pass read control values lock-free).
-//   !processing     The host promises that no audio callback of this
-//                   instance runs meanwhile (between suspend and resume, or
-//                   before the first resume).
+//   construction    Only while the plug-in object is being built, inside
+//                   the entry point or the LV2 instantiation, before any
+//                   host call can reach the instance.
 //
 // for example "// [audio-thread, lock held]" or "// [gui-thread, no lock]".
+//
+// "While processing" names a state, not a thread: from resume
+// (effMainsChanged 1, LV2 activate) to suspend, audio callbacks may arrive
+// at any moment. Every [gui-thread] request still takes the plug-in's lock,
+// so none of them runs in the middle of an audio callback; only the editor's
+// redraw ([gui-thread, no lock]) overlaps one, and it reads control values
+// that are handed over lock-free.
 //
 // In test builds (LUMETA_THREAD_CHECKS) the main rules are also checked at
 // run time: the hooks that say "lock held" verify that this thread holds the

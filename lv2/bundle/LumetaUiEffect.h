@@ -12,13 +12,13 @@ class LumetaUiEffect : public Lumeta {
  public:
   explicit LumetaUiEffect(ILv2Ui& ui) noexcept;
 
-  void BeginParamEdit(int index) noexcept override;                         // host UI thread
-  void AnnounceParamValue(int index, double normalized) noexcept override;  // host UI thread, lock held
-  void EndParamEdit(int index) noexcept override;                           // host UI thread
+  void BeginParamEdit(int index) noexcept override;                         // [gui-thread]
+  void AnnounceParamValue(int index, double normalized) noexcept override;  // [gui-thread, lock held]
+  void EndParamEdit(int index) noexcept override;                           // [gui-thread]
 
  private:
   ILv2Ui& ui_;
 };
 
 // The product's LV2 description with the UI's parts filled in.
-const Lv2ProductInfo& LumetaLv2UiProduct() noexcept;  // any thread
+const Lv2ProductInfo& LumetaLv2UiProduct() noexcept;  // [any-thread]

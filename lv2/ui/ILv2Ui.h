@@ -28,20 +28,20 @@ class ILv2Ui {
   // Null without a parent window or a write function, when the editor
   // cannot open, or when memory runs out.
   static ILv2Ui* Create(const Lv2ProductInfo& product, LV2UI_Write_Function write, LV2UI_Controller controller,
-                        LV2UI_Widget* widget, const LV2_Feature* const* features) noexcept;  // host UI thread
+                        LV2UI_Widget* widget, const LV2_Feature* const* features) noexcept;  // [gui-thread]
   ~ILv2Ui();
   ILv2Ui(const ILv2Ui&) = delete;
   ILv2Ui& operator=(const ILv2Ui&) = delete;
 
   void PortEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
-                 const void* buffer) noexcept;  // host UI thread
+                 const void* buffer) noexcept;  // [gui-thread]
   // Runs the editor window's events and redraws; 0 while it stays open.
-  int Idle() noexcept;  // host UI thread
+  int Idle() noexcept;  // [gui-thread]
 
   // What the UI's plug-in object passes on from its editor.
-  void EditBegan(int parameter) noexcept;                       // host UI thread
-  void EditChanged(int parameter, double normalised) noexcept;  // host UI thread, plug-in lock held
-  void EditEnded(int parameter) noexcept;                       // host UI thread
+  void EditBegan(int parameter) noexcept;                       // [gui-thread]
+  void EditChanged(int parameter, double normalised) noexcept;  // [gui-thread, lock held]
+  void EditEnded(int parameter) noexcept;                       // [gui-thread]
 
   IEffectBase& Effect() noexcept { return *effect_; }
 

@@ -17,30 +17,30 @@ class IEditorHeadless : public IPlatformEditor {
   ~IEditorHeadless() override;
 
   // Overridable operations of the core.
-  bool PresentArea(const IRectangle& area) noexcept override;  // window thread, inside a paint
-  void* OpenInParent(void* parentWindow) noexcept override;    // host UI thread, plug-in lock held
-  void CloseEditorWindow() noexcept override;                  // host UI thread
-  void* WindowHandle() const noexcept override;                // host UI thread
+  bool PresentArea(const IRectangle& area) noexcept override;  // [gui-thread, no lock]
+  void* OpenInParent(void* parentWindow) noexcept override;    // [gui-thread, lock held]
+  void CloseEditorWindow() noexcept override;                  // [gui-thread]
+  void* WindowHandle() const noexcept override;                // [gui-thread]
   // No window unless a test allowed opening before the plug-in adopted it.
-  bool HasWindow() const noexcept override { return openingAllowed_; }  // construction
+  bool HasWindow() const noexcept override { return openingAllowed_; }  // [gui-thread, construction]
 
   // Test controls. Lets OpenInParent succeed from now on.
-  void AllowOpening(bool allowed) noexcept { openingAllowed_ = allowed; }  // test thread
+  void AllowOpening(bool allowed) noexcept { openingAllowed_ = allowed; }  // [gui-thread]
 
   // What a window's messages would do.
   // The periodic check: paints the dirty area at once; true when it did.
-  bool DeliverTimerTick() noexcept;                              // window thread
-  void DeliverPaint(const IRectangle& area) noexcept;           // window thread
-  void DeliverPress(int x, int y, const IMouseState& state) noexcept;    // window thread; takes the capture
-  void DeliverRelease(int x, int y, const IMouseState& state) noexcept;  // window thread; releases it
+  bool DeliverTimerTick() noexcept;                              // [gui-thread]
+  void DeliverPaint(const IRectangle& area) noexcept;           // [gui-thread]
+  void DeliverPress(int x, int y, const IMouseState& state) noexcept;    // [gui-thread]: takes the capture
+  void DeliverRelease(int x, int y, const IMouseState& state) noexcept;  // [gui-thread]: releases it
   // Becomes a drag only with the left or right button held and the capture.
-  void DeliverMove(int x, int y, const IMouseState& state) noexcept;     // window thread
-  void DeliverDoubleClick(int x, int y, const IMouseState& state) noexcept;  // window thread
+  void DeliverMove(int x, int y, const IMouseState& state) noexcept;     // [gui-thread]
+  void DeliverDoubleClick(int x, int y, const IMouseState& state) noexcept;  // [gui-thread]
   // delta in 1/120 notches, as a wheel reports it; steps round toward zero.
-  void DeliverWheel(int x, int y, const IMouseState& state, int delta) noexcept;  // window thread
+  void DeliverWheel(int x, int y, const IMouseState& state, int delta) noexcept;  // [gui-thread]
   // virtualKey is a Windows key code; true when a control took the key,
   // false when a window would pass it on to the host.
-  bool DeliverKey(int x, int y, int virtualKey) noexcept;  // window thread
+  bool DeliverKey(int x, int y, int virtualKey) noexcept;  // [gui-thread]
 
   bool IsOpen() const noexcept { return open_; }
   bool HasCapture() const noexcept { return capture_; }

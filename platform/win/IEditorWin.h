@@ -15,15 +15,15 @@ class IEditorWin : public IPlatformEditor {
   ~IEditorWin() override;
 
   // Overridable operations of the core.
-  bool PresentArea(const IRectangle& area) noexcept override;  // window thread, inside WM_PAINT
+  bool PresentArea(const IRectangle& area) noexcept override;  // [gui-thread, no lock]
   // Opening while open recreates the window at the same size and place
   // relative to the parent. Null when no window results.
-  void* OpenInParent(void* parentWindow) noexcept override;  // host UI thread, plug-in lock held
-  void CloseEditorWindow() noexcept override;                // host UI thread
-  void* WindowHandle() const noexcept override { return window_; }  // host UI thread
+  void* OpenInParent(void* parentWindow) noexcept override;  // [gui-thread, lock held]
+  void CloseEditorWindow() noexcept override;                // [gui-thread]
+  void* WindowHandle() const noexcept override { return window_; }  // [gui-thread]
 
   // Editor windows of the process that use the shared window class.
-  static int ClassUseCount() noexcept;  // host UI thread
+  static int ClassUseCount() noexcept;  // [gui-thread]
 
  private:
   void* window_ = nullptr;

@@ -268,6 +268,7 @@ bool IEditorX11::PresentArea(const IRectangle& area) noexcept {
 void IEditorX11::IdleEditorWindow() noexcept {
   Connection* c = x_;
   if (!c || c->lost) return;
+  CheckWindowThread("IEditorX11::IdleEditorWindow");
   ErrorTrap trap(c->display, false);
   while (!c->lost && XPending(c->display) > 0) {
     XEvent event;

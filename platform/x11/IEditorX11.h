@@ -19,20 +19,20 @@ class IEditorX11 : public IPlatformEditor {
   // Closes the window if it is open.
   ~IEditorX11() override;
 
-  bool PresentArea(const IRectangle& area) noexcept override;  // host GUI thread, inside a redraw pass
+  bool PresentArea(const IRectangle& area) noexcept override;  // [gui-thread, no lock]
   // parentWindow is the host's X11 Window id. Opening while open replaces
   // the window. Null when no window results: no display, a parent that does
   // not exist, or a screen whose pixels are not 32-bit RGB.
-  void* OpenInParent(void* parentWindow) noexcept override;  // host GUI thread, plug-in lock held
-  void CloseEditorWindow() noexcept override;                // host GUI thread
+  void* OpenInParent(void* parentWindow) noexcept override;  // [gui-thread, lock held]
+  void CloseEditorWindow() noexcept override;                // [gui-thread]
   // The child's Window id; null while closed.
-  void* WindowHandle() const noexcept override;  // host GUI thread
+  void* WindowHandle() const noexcept override;  // [gui-thread]
   // Runs the X events waiting for this editor, then the redraw check.
-  void IdleEditorWindow() noexcept override;  // host GUI thread, plug-in lock not held
+  void IdleEditorWindow() noexcept override;  // [gui-thread, no lock]
 
   // True once the server connection broke or the parent (and with it the
   // child) was destroyed; the editor then does nothing until it is closed.
-  bool WindowLost() const noexcept;  // host GUI thread
+  bool WindowLost() const noexcept;  // [gui-thread]
 
   // A second press of the same button within this time (ms) and distance
   // (pixels, each axis) is a double-click, as desktops count it.
