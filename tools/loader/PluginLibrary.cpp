@@ -50,8 +50,7 @@ bool PluginLibrary::Open(const std::string& path) {
 PluginEntry PluginLibrary::Entry(const char* name) const {
   if (!handle_ || !name) return nullptr;
 #ifdef _WIN32
-  return reinterpret_cast<PluginEntry>(
-      reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)));
+  return reinterpret_cast<PluginEntry>(reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)));
 #else
   dlerror();
   void* symbol = dlsym(handle_, name);
