@@ -1,9 +1,9 @@
+#include "tools/loader/PluginLibrary.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
-
-#include "tools/loader/PluginLibrary.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "tests/vst/HostRecorder.h"
 #include "tests/vst/PassThroughPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 // Hosts index their block arrays by channel and may pass more entries than
 // the plug-in has channels; whichever channels are connected, each one must

@@ -3,9 +3,9 @@
 // The one way our tools load a plug-in library: the renderer, the test
 // host and the cross-platform renderer all open it through this class.
 
-#include <string>
-
 #include "vst/VstAbi.h"
+
+#include <string>
 
 using PluginEntry = AEffect*(VST_CALL*)(audioMasterCallback hostCallback);
 
