@@ -13,7 +13,7 @@ if ! command -v clang-tidy >/dev/null; then
   exit 2
 fi
 mapfile -t sources < <(git ls-files 'dsp/*.cpp' 'framework/*.cpp' 'vst/*.cpp' 'editor/*.cpp' 'product/*.cpp' \
-  'sys/*.cpp' 'kit/*.cpp' 'platform/headless/*.cpp' 'tools/render/*.cpp')
+  'sys/*.cpp' 'kit/*.cpp' 'platform/headless/*.cpp' 'tools/render/*.cpp' 'tools/loader/*.cpp')
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 printf '%s\n' "${sources[@]}" | xargs -P 2 -n 8 clang-tidy -p "$build" --quiet >"$out" 2>&1 || true
