@@ -132,4 +132,29 @@ TEST(HostChannelArrays, EveryConnectedChannelMeetsTheHostBlockOfItsOwnIndex) {
   }
 }
 
+// A host may size its arrays by the channels it connected; an entry past
+// them is never read (the arrays are on the heap so that a sanitizer run
+// sees such a read).
+TEST(HostChannelArrays, ArraysOnlyAsLongAsTheConnectedChannelsAreEnough) {
+  HostRecorder host;
+  PassThroughPlugin* plugin = new PassThroughPlugin(&HostRecorder::Callback, "3-3");
+  AEffect* effect = plugin->EffectRecord();
+  effect->user = &host;
+  plugin->SetInputsConnected(2, 1, false);
+  plugin->SetOutputsConnected(2, 1, false);
+  std::vector<float> f(16, 0.25f);
+  std::vector<std::vector<float>> fo(2, std::vector<float>(16));
+  std::vector<double> d(16, 0.5);
+  std::vector<std::vector<double>> dout(2, std::vector<double>(16));
+  std::vector<float*> fin = {f.data(), f.data()}, fout = {fo[0].data(), fo[1].data()};
+  std::vector<double*> din = {d.data(), d.data()}, ddout = {dout[0].data(), dout[1].data()};
+  effect->processReplacing(effect, fin.data(), fout.data(), 16);
+  EXPECT_EQ(fo[1], f);
+  effect->process(effect, fin.data(), fout.data(), 16);
+  EXPECT_EQ(fo[1], std::vector<float>(16, 0.5f));
+  effect->processDoubleReplacing(effect, din.data(), ddout.data(), 16);
+  EXPECT_EQ(dout[1], d);
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
 }  // namespace
