@@ -61,7 +61,8 @@ class IEffectVST : public IEffectBase {
   VstIntPtr CanDo(const char* query) noexcept;
   VstIntPtr VendorSpecific(int index, VstIntPtr value, void* ptr, float opt) noexcept;
   // Host block pointers moved forward for each block-sized piece of a call
-  // that is longer than the block size; one entry per channel.
+  // that is longer than the block size; room for one entry per channel, the
+  // connected channels' entries packed at the front.
   template <typename Sample>
   struct PieceBlocks {
     Sample** inputs = nullptr;
