@@ -25,12 +25,6 @@ IEffectVST* Instance(AEffect* effect) noexcept {
   return effect ? static_cast<IEffectVST*>(effect->object) : nullptr;
 }
 
-// Points each piece entry at the host block moved forward by offset frames.
-template <typename Sample>
-void OffsetBlocks(Sample** host, Sample** piece, int count, int offset) noexcept {
-  for (int i = 0; i < count; ++i) piece[i] = (host && host[i]) ? host[i] + offset : nullptr;
-}
-
 template <typename T>
 T** AllocatePointers(int count) noexcept {
   return count > 0 ? static_cast<T**>(std::calloc(static_cast<std::size_t>(count), sizeof(T*))) : nullptr;
@@ -68,10 +62,10 @@ IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, con
   outputArrangement_.numChannels = OutputCount();
   outputArrangement_.type = SpeakerArrangementType(OutputCount());
 
-  pieceFloatInputs_ = AllocatePointers<float>(InputCount());
-  pieceFloatOutputs_ = AllocatePointers<float>(OutputCount());
-  pieceDoubleInputs_ = AllocatePointers<double>(InputCount());
-  pieceDoubleOutputs_ = AllocatePointers<double>(OutputCount());
+  floatPieces_.inputs = AllocatePointers<float>(InputCount());
+  floatPieces_.outputs = AllocatePointers<float>(OutputCount());
+  doublePieces_.inputs = AllocatePointers<double>(InputCount());
+  doublePieces_.outputs = AllocatePointers<double>(OutputCount());
 
   SetInputsConnected(0, InputCount(), true);
   SetOutputsConnected(0, OutputCount(), true);
@@ -81,10 +75,10 @@ IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, con
 IEffectVST::~IEffectVST() {
   presetChunk_.Clear();
   bankChunk_.Clear();
-  std::free(pieceFloatInputs_);
-  std::free(pieceFloatOutputs_);
-  std::free(pieceDoubleInputs_);
-  std::free(pieceDoubleOutputs_);
+  std::free(floatPieces_.inputs);
+  std::free(floatPieces_.outputs);
+  std::free(doublePieces_.inputs);
+  std::free(doublePieces_.outputs);
 }
 
 VstIntPtr IEffectVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept {
@@ -168,59 +162,81 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 // ---------------------------------------------------------------------------
 // Audio and parameter callbacks.
 
-void IEffectVST::RenderSinglePrecision(float** inputs, float** outputs, int frames, bool accumulate) noexcept {
+// The one place where the host's arrays meet the framework's channels. A
+// host indexes its arrays by channel, one entry per channel the record
+// declares (entries past those are never read), while the framework's
+// cursor hands the j-th entry it is given to the j-th connected channel and
+// skips disconnected ones. Packing the connected channels' own entries here,
+// moved forward by offset frames, gives every channel its own host block
+// whichever channels are connected, and reads no disconnected channel's
+// entry.
+template <typename Sample>
+void IEffectVST::PackConnectedBlocks(bool input, Sample** host, Sample** piece, int offset) const noexcept {
+  if (!piece) return;
+  int count = input ? InputCount() : OutputCount();
+  int packed = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!(input ? Input(i) : Output(i))->connected) continue;
+    piece[packed++] = (host && host[i]) ? host[i] + offset : nullptr;
+  }
+}
+
+bool IEffectVST::WorksInScratch(float**, float**) const noexcept {
+  // Every single-precision sample is converted through the scratch buffers.
+  return true;
+}
+
+bool IEffectVST::WorksInScratch(double** inputs, double** outputs) const noexcept {
+  // Connected channels work in the host's own blocks, whatever their
+  // length; only a disconnected channel (or a block the host left out)
+  // falls back to a scratch buffer, which holds one block.
+  if (!inputs || !outputs) return true;
+  for (int i = 0; i < InputCount(); ++i) {
+    if (!Input(i)->connected || !inputs[i]) return true;
+  }
+  for (int i = 0; i < OutputCount(); ++i) {
+    if (!Output(i)->connected || !outputs[i]) return true;
+  }
+  return false;
+}
+
+void IEffectVST::RenderPiece(float** inputs, float** outputs, int frames, bool accumulate) noexcept {
+  PrepareSingleInputs(inputs, outputs, frames);
+  RenderSingle(frames, accumulate);
+}
+
+void IEffectVST::RenderPiece(double** inputs, double** outputs, int frames, bool) noexcept {
+  PrepareDoubleBuffers(inputs, outputs);
+  ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, frames);
+}
+
+template <typename Sample>
+void IEffectVST::RenderInPieces(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
   if (HandlesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
   if (frames < 0) frames = 0;
-  int block = BlockFrames();
-  if (block < 1) {
-    // No scratch room to convert through: a replacing call leaves silence.
-    if (!accumulate && outputs) {
-      for (int i = 0; i < OutputCount(); ++i) {
-        if (outputs[i]) std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(float));
+  int piece = frames;
+  if (WorksInScratch(inputs, outputs)) {
+    piece = BlockFrames();
+    if (piece < 1) {
+      // No scratch room to work through: a replacing call leaves silence.
+      for (int i = 0; !accumulate && outputs && i < OutputCount(); ++i) {
+        if (Output(i)->connected && outputs[i]) {
+          std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
+        }
       }
+      return;
     }
-    return;
   }
+  PieceBlocks<Sample>& blocks = Pieces(inputs);
   int done = 0;
   do {
     // A host that passes more frames than the block size gets its call
     // rendered in block-sized pieces so nothing runs past the scratch
     // buffers and no audio is lost.
-    int n = frames - done < block ? frames - done : block;
-    OffsetBlocks(inputs, pieceFloatInputs_, InputCount(), done);
-    OffsetBlocks(outputs, pieceFloatOutputs_, OutputCount(), done);
-    PrepareSingleInputs(pieceFloatInputs_, pieceFloatOutputs_, n);
-    RenderSingle(n, accumulate);
-    done += n;
-  } while (done < frames);
-}
-
-void IEffectVST::RenderDoublePrecision(double** inputs, double** outputs, int frames) noexcept {
-  if (HandlesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
-  if (frames < 0) frames = 0;
-  // Connected channels work in the host's own blocks, whatever their
-  // length; only a disconnected channel (or a block the host left out)
-  // falls back to a scratch buffer, which holds one block.
-  bool needsScratch = !inputs || !outputs;
-  for (int i = 0; i < InputCount() && !needsScratch; ++i) needsScratch = !Input(i)->connected || !inputs[i];
-  for (int i = 0; i < OutputCount() && !needsScratch; ++i) needsScratch = !Output(i)->connected || !outputs[i];
-  int piece = frames;
-  if (needsScratch) {
-    piece = BlockFrames();
-    if (piece < 1) {
-      for (int i = 0; outputs && i < OutputCount(); ++i) {
-        if (outputs[i]) std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(double));
-      }
-      return;
-    }
-  }
-  int done = 0;
-  do {
     int n = frames - done < piece ? frames - done : piece;
-    OffsetBlocks(inputs, pieceDoubleInputs_, InputCount(), done);
-    OffsetBlocks(outputs, pieceDoubleOutputs_, OutputCount(), done);
-    PrepareDoubleBuffers(pieceDoubleInputs_, pieceDoubleOutputs_);
-    ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, n);
+    PackConnectedBlocks(true, inputs, blocks.inputs, done);
+    PackConnectedBlocks(false, outputs, blocks.outputs, done);
+    RenderPiece(blocks.inputs, blocks.outputs, n, accumulate);
     done += n;
   } while (done < frames);
 }
@@ -229,7 +245,7 @@ void VST_CALL IEffectVST::Process(AEffect* effect, float** inputs, float** outpu
   IEffectVST* self = Instance(effect);
   if (!self) return;
   LockHold hold(self->Lock());
-  self->RenderSinglePrecision(inputs, outputs, frames, true);
+  self->RenderInPieces(inputs, outputs, frames, true);
 }
 
 void VST_CALL IEffectVST::ProcessReplacing(AEffect* effect, float** inputs, float** outputs,
@@ -237,7 +253,7 @@ void VST_CALL IEffectVST::ProcessReplacing(AEffect* effect, float** inputs, floa
   IEffectVST* self = Instance(effect);
   if (!self) return;
   LockHold hold(self->Lock());
-  self->RenderSinglePrecision(inputs, outputs, frames, false);
+  self->RenderInPieces(inputs, outputs, frames, false);
 }
 
 void VST_CALL IEffectVST::ProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
@@ -245,7 +261,7 @@ void VST_CALL IEffectVST::ProcessDoubleReplacing(AEffect* effect, double** input
   IEffectVST* self = Instance(effect);
   if (!self) return;
   LockHold hold(self->Lock());
-  self->RenderDoublePrecision(inputs, outputs, frames);
+  self->RenderInPieces(inputs, outputs, frames, false);
 }
 
 void VST_CALL IEffectVST::SetParameter(AEffect* effect, VstInt32 index, float value) noexcept {

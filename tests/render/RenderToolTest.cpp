@@ -100,6 +100,19 @@ TEST(RenderTool, MatchesTheLibraryDrivenDirectly) {
   EXPECT_EQ(worst, 0.0);
 }
 
+// As on any command line, a bare file name is the file in the current
+// folder, not one the system's library search would find.
+TEST(RenderTool, PluginGivenByBareFileNameIsTheOneInTheCurrentFolder) {
+  const std::string plugin = LUMETA_PLUGIN_PATH;
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(plugin.substr(0, plugin.rfind('/')).c_str()), 0);
+  int status = RunTool("--seconds 0.1 --plugin " + plugin.substr(plugin.rfind('/') + 1) + " " + Scratch("bare.wav"));
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_EQ(status, 0) << LastError();
+  EXPECT_TRUE(Exists(Scratch("bare.wav")));
+}
+
 TEST(RenderTool, DemoIsRenderedWithoutAnInput) {
   ASSERT_EQ(RunTool("--seconds 1 " + Scratch("demo.flac")), 0) << LastError();
   SF_INFO info;
@@ -149,6 +162,8 @@ TEST(RenderTool, BadInputFailsWithOneLineAndWritesNothing) {
       {"no output", "", "give an output"},
       {"unknown option", "--loud " + out, "unknown option"},
       {"missing plug-in", "--plugin /nonexistent/Lumeta.so " + out, "cannot load plug-in"},
+      {"entry point of a library the plug-in links",
+       std::string("--plugin ") + LUMETA_BORROWED_ENTRY_PLUGIN + " " + out, "has no VSTPluginMain"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,13 +1,9 @@
 #include "tools/render/PluginHost.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
 namespace {
-using EntryPoint = AEffect* (*)(audioMasterCallback);
-
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+VstIntPtr VST_CALL HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
   switch (opcode) {
     case audioMasterVersion:
       return 2400;
@@ -29,17 +25,14 @@ PluginHost::~PluginHost() {
   Stop();
   if (effect_) Dispatch(effClose);
   effect_ = nullptr;
-  if (library_) dlclose(library_);
 }
 
 bool PluginHost::Load(const std::string& path, std::string& error) {
-  library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library_) {
-    const char* why = dlerror();
-    error = "cannot load plug-in " + path + ": " + (why ? why : "unknown error");
+  if (!library_.Open(path)) {
+    error = "cannot load plug-in " + path + ": " + library_.Error();
     return false;
   }
-  EntryPoint entry = reinterpret_cast<EntryPoint>(dlsym(library_, "VSTPluginMain"));
+  PluginEntry entry = library_.Entry("VSTPluginMain");
   if (!entry) {
     error = "plug-in " + path + " has no VSTPluginMain";
     return false;

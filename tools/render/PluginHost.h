@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/loader/PluginLibrary.h"
 #include "vst/VstAbi.h"
 
 #include <string>
@@ -37,7 +38,7 @@ class PluginHost {
   void Process(double* left, double* right, double* outLeft, double* outRight, int frames) const;
 
  private:
-  void* library_ = nullptr;
+  PluginLibrary library_;
   AEffect* effect_ = nullptr;
   int blockFrames_ = 512;
   bool running_ = false;

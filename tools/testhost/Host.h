@@ -4,39 +4,13 @@
 // points, answering its requests and keeping a log of them, and the table
 // of named checks that run against it.
 
+#include "tools/loader/PluginLibrary.h"
 #include "vst/VstAbi.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-using PluginEntry = AEffect*(VST_CALL*)(audioMasterCallback hostCallback);
-
-// A loaded library. The library stays loaded for the whole run, as hosts
-// keep a plug-in's module while any of its instances may live.
-class PluginLibrary {
- public:
-  PluginLibrary() = default;
-  PluginLibrary(const PluginLibrary&) = delete;
-  PluginLibrary& operator=(const PluginLibrary&) = delete;
-  ~PluginLibrary();
-
-  bool Open(const std::string& path);
-  const std::string& Error() const { return error_; }
-  const std::string& Path() const { return path_; }
-
-  // Null when the library does not export the name.
-  PluginEntry Entry(const char* name) const;
-  // Whether an address lies inside this library's own image rather than
-  // in something it merely links against.
-  bool Owns(const void* address) const;
-
- private:
-  void* handle_ = nullptr;
-  std::string path_;
-  std::string error_;
-};
 
 // One request a plug-in sent to the host callback.
 struct HostRequest {
