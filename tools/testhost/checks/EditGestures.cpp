@@ -18,7 +18,6 @@ int CountFor(const std::vector<HostRequest>& requests, VstInt32 opcode, VstInt32
   return n;
 }
 
-
 void ExpectDragGesture(HostContext& host, EditorWindow& window, unsigned keys, double pixelsPerRange) {
   const int x = 38, y = 63, steps = 10;
   window.Log().requests.clear();

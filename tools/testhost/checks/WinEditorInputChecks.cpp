@@ -52,7 +52,7 @@ TESTHOST_CHECK(EditorWheel, "editor.wheel") {
   // The Freq knob's case shows the screen position is turned into the
   // window's own: the frame is far from the screen's corner.
   const Case kCases[] = {
-      {38, 63, 120, 0, 0, 0.51},  {38, 63, 240, 0, 0, 0.53},         {38, 63, -120, 0, 0, 0.52},
+      {38, 63, 120, 0, 0, 0.51},  {38, 63, 240, 0, 0, 0.53},          {38, 63, -120, 0, 0, 0.52},
       {38, 63, 60, 0, 0, 0.52},   {38, 63, 120, kShiftKey, 0, 0.521}, {38, 63, -120, kControlKey, 0, 0.52},
       {163, 63, 120, 0, 2, 0.01},
   };
@@ -62,13 +62,13 @@ TESTHOST_CHECK(EditorWheel, "editor.wheel") {
     std::vector<HostRequest> gestures = Gestures(session.Log());
     float got = session.Effect()->getParameter(session.Effect(), c.parameter);
     if (!Near(got, c.value)) {
-      host.Fail("wheel %d keys 0x%X at %d,%d: parameter %d is %.7f, not %.7f", c.delta, c.keys,
-                c.x, c.y, c.parameter, got, c.value);
+      host.Fail("wheel %d keys 0x%X at %d,%d: parameter %d is %.7f, not %.7f", c.delta, c.keys, c.x, c.y, c.parameter,
+                got, c.value);
     }
     if (gestures.size() != 1 || gestures[0].opcode != audioMasterAutomate || gestures[0].index != c.parameter ||
         !Near(gestures[0].opt, c.value)) {
-      host.Fail("wheel %d keys 0x%X: not one automation of parameter %d to %.3f", c.delta,
-                c.keys, c.parameter, c.value);
+      host.Fail("wheel %d keys 0x%X: not one automation of parameter %d to %.3f", c.delta, c.keys, c.parameter,
+                c.value);
     }
   }
   if (!Near(session.Effect()->getParameter(session.Effect(), 0), 0.52)) host.Fail("the wheel on Freq moved Mix");

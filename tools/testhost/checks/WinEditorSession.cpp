@@ -72,9 +72,7 @@ bool RegisterFrameClass() {
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
-WPARAM KeysHeld(unsigned keys) {
-  return ((keys & kShiftKey) ? MK_SHIFT : 0) | ((keys & kControlKey) ? MK_CONTROL : 0);
-}
+WPARAM KeysHeld(unsigned keys) { return ((keys & kShiftKey) ? MK_SHIFT : 0) | ((keys & kControlKey) ? MK_CONTROL : 0); }
 
 }  // namespace
 
