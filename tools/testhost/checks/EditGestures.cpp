@@ -1,7 +1,5 @@
 #include "tools/testhost/checks/EditGestures.h"
 
-#include "tools/testhost/checks/PanelReference.h"
-
 std::vector<HostRequest> Gestures(const InstanceLog& log) {
   std::vector<HostRequest> gestures;
   for (const HostRequest& r : log.requests) {
@@ -62,25 +60,4 @@ void ExpectDragReleasedOutside(HostContext& host, EditorWindow& window) {
   if (!Near(window.Effect()->getParameter(window.Effect(), 0), 1.0)) {
     host.Fail("the drag outside the window did not reach the top of Mix");
   }
-}
-
-void ExpectTheOtherStillWorks(HostContext& host, EditorWindow& closed, EditorWindow& open, const Picture& shownOpen) {
-  AEffect* effect = open.Effect();
-  effect->setParameter(effect, 2, 0.7f);
-  Picture changed;
-  if (open.CaptureRedrawn(changed))
-    ExpectChangedIn(host, "Freq 0.7 on the second", shownOpen, changed, {kFreqKnob, kBarStrip});
-  closed.Log().requests.clear();
-  ExpectDragGesture(host, open, kNoKeys, 31.0 * 4.0);
-  if (!Gestures(closed.Log()).empty()) host.Fail("the closed editor's instance saw requests");
-}
-
-void ExpectReopenedWindowWorks(HostContext& host, EditorWindow& window, const char* what) {
-  Picture shown, composed;
-  ReferencePanel reference(host);
-  if (!window.CaptureRedrawn(shown) || !reference.Compose(composed)) return;
-  ExpectSame(host, what, shown, composed);
-  window.Log().requests.clear();
-  window.Click(38, 63);
-  if (CountFor(Gestures(window.Log()), audioMasterBeginEdit, 0) != 1) host.Fail("the reopened window took no press");
 }

@@ -23,11 +23,3 @@ void ExpectDragGesture(HostContext& host, EditorWindow& window, unsigned keys, d
 // A drag that leaves the window and is released outside still arrives:
 // the window holds the pointer. Positions outside are negative.
 void ExpectDragReleasedOutside(HostContext& host, EditorWindow& window);
-
-// The instance whose editor stayed open while another's closed still
-// paints and reacts, and the closed one's instance hears nothing of it.
-void ExpectTheOtherStillWorks(HostContext& host, EditorWindow& closed, EditorWindow& open, const Picture& shownOpen);
-
-// After the openings and closings the window still paints the whole panel
-// and takes a press.
-void ExpectReopenedWindowWorks(HostContext& host, EditorWindow& window, const char* what);

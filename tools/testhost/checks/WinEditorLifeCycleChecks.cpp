@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "tools/testhost/Host.h"
-#include "tools/testhost/checks/EditGestures.h"
+#include "tools/testhost/checks/EditorLifeCycle.h"
 #include "tools/testhost/checks/WinEditorSession.h"
 
 TESTHOST_CHECK(EditorOpensAndClosesRepeatedly, "editor.openClose") {
@@ -45,21 +45,19 @@ TESTHOST_CHECK(EditorOpensAndClosesRepeatedly, "editor.openClose") {
 TESTHOST_CHECK(EditorTwoInstances, "editor.twoInstances") {
   WinEditorSession first(host, 100, 100);
   WinEditorSession second(host, 100, 300);
-  Picture shownFirst, shownSecond;
-  if (!first.Shown(shownFirst) || !second.Shown(shownSecond)) return;
   HINSTANCE module = first.EditorModule();
-  if (second.EditorModule() != module) host.Fail("the two windows' classes belong to different modules");
-  WNDCLASSA a, b;
-  if (!GetClassInfoA(module, kEditorClass, &a) || !GetClassInfoA(module, kEditorClass, &b) ||
-      a.lpfnWndProc != b.lpfnWndProc) {
-    host.Fail("the shared class is not found while both windows are open");
-  }
-  ExpectSame(host, "the second instance's panel", shownSecond, shownFirst);
-
-  first.CloseEditor();
-  if (!ClassRegistered(module)) host.Fail("closing one editor unregistered the class the other uses");
-
-  ExpectTheOtherStillWorks(host, first, second, shownSecond);
+  auto bothShareTheClass = [&] {
+    if (second.EditorModule() != module) host.Fail("the two windows' classes belong to different modules");
+    WNDCLASSA a, b;
+    if (!GetClassInfoA(module, kEditorClass, &a) || !GetClassInfoA(module, kEditorClass, &b) ||
+        a.lpfnWndProc != b.lpfnWndProc) {
+      host.Fail("the shared class is not found while both windows are open");
+    }
+  };
+  auto theOtherKeepsIt = [&] {
+    if (!ClassRegistered(module)) host.Fail("closing one editor unregistered the class the other uses");
+  };
+  if (!ExpectTwoInstances(host, first, second, bothShareTheClass, theOtherKeepsIt)) return;
 
   second.CloseEditor();
   if (ClassRegistered(module)) host.Fail("the class outlived both windows");

@@ -8,6 +8,7 @@
 
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/EditGestures.h"
+#include "tools/testhost/checks/EditorLifeCycle.h"
 #include "tools/testhost/checks/X11EditorSession.h"
 
 namespace {
@@ -49,11 +50,7 @@ TESTHOST_CHECK(EditorX11OpensAndClosesRepeatedly, "editor.openClose") {
 TESTHOST_CHECK(EditorX11TwoInstances, "editor.twoInstances") {
   X11EditorSession first(host, 100, 100);
   X11EditorSession second(host, 100, 300);
-  Picture shownFirst, shownSecond;
-  if (!first.Shown(shownFirst) || !second.Shown(shownSecond)) return;
-  ExpectSame(host, "the second instance's panel", shownSecond, shownFirst);
-  first.CloseEditor();
-  ExpectTheOtherStillWorks(host, first, second, shownSecond);
+  ExpectTwoInstances(host, first, second, {}, {});
 }
 
 TESTHOST_CHECK(EditorX11SurvivesItsParent, "editor.parentDestroyed") {
