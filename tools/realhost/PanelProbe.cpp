@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tools/testhost/Host.h"
+#include "tools/testhost/checks/PanelPng.h"
 #include "tools/testhost/checks/PanelReference.h"
 
 namespace {

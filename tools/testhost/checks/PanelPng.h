@@ -1,0 +1,13 @@
+#pragma once
+
+// The panel's screenshot file.
+
+#include <string>
+
+#include "tools/testhost/Host.h"
+#include "tools/testhost/checks/PanelPicture.h"
+
+bool SavePng(const std::string& path, const Picture& picture);
+bool LoadPng(const std::string& path, Picture& picture);
+// Writes the screenshot to path and reads it back; a failure is the check's.
+void SaveScreenshot(HostContext& host, const std::string& path, const Picture& shown);
