@@ -4,12 +4,7 @@
 #include "dsp/ParamSmoother.h"
 #include "dsp/PortableMath.h"
 #include "dsp/StereoAllpassChain.h"
-
-// Outputs of one stereo frame.
-struct StereoFrame {
-  double left;
-  double right;
-};
+#include "dsp/StereoFrame.h"
 
 // The stereo phaser: two all-pass chains whose centre frequency
 // sweeps exponentially under one triangle modulator, an equal-power wet/dry
@@ -76,7 +71,7 @@ class PhaserEngine {
     if (!IsFinite(right)) right = 0.0;
     const double fbL = feedbackLeft_.Step(feedbackTarget_);
     const double fbR = feedbackRight_.Step(feedbackTarget_);
-    const StereoSample y = chains_.Process(left, right, stageIndex_, fbL, fbR);
+    const StereoFrame y = chains_.Process(left, right, stageIndex_, fbL, fbR);
     outputLeft_ = Limit(y.left * wetGain_ + left * dryGain_);
     outputRight_ = Limit(y.right * wetGain_ + right * dryGain_);
     PrepareUpdate();

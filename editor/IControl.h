@@ -77,7 +77,7 @@ class IControl {
   std::atomic<double> value_{0.0};
   std::atomic<double> defaultValue_{-1.0};
   std::atomic<std::uint32_t> flags_{kDirty};
-  int blendMethod_;
+  IBlendMethod blendMethod_;
   std::atomic<float> blendWeight_;
 
   static_assert(std::atomic<double>::is_always_lock_free, "control values must be lock-free atomics");

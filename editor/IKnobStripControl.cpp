@@ -5,7 +5,7 @@
 
 IKnobStripControl::IKnobStripControl(IEffectBase* plugin, int x, int y, int parameterIndex,
                                      const IBitmapStrip& strip, double dragRatio) noexcept
-    : IKnobControl(plugin, IBitmapControl::FrameArea(x, y, strip), parameterIndex, IBlendMode{BlendNormal, 1.0f},
+    : IKnobControl(plugin, IBitmapControl::FrameArea(x, y, strip), parameterIndex, IBlendMode{IBlendMethod::Normal, 1.0f},
                    dragRatio),
       strip_(strip) {}
 

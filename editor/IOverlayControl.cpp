@@ -2,7 +2,7 @@
 
 IOverlayControl::IOverlayControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IBitmapStrip& strip,
                                  const IRectangle& overlayHitArea) noexcept
-    : ISwitchControl(plugin, x, y, parameterIndex, strip, IBlendMode{BlendNormal, 1.0f}),
+    : ISwitchControl(plugin, x, y, parameterIndex, strip, IBlendMode{IBlendMethod::Normal, 1.0f}),
       overlayHitArea_(overlayHitArea) {}
 
 void IOverlayControl::Paint(IEditor& editor) noexcept {

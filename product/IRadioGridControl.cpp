@@ -3,7 +3,7 @@
 IRadioGridControl::IRadioGridControl(IEffectBase* plugin, int x, int y, int parameterIndex,
                                      const IBitmapStrip& strip, const IRectangle& selectionArea, int stateCount,
                                      int columnCount, int columnsAcrossX, bool dragSelects) noexcept
-    : IBitmapControl(plugin, x, y, parameterIndex, strip, IBlendMode{BlendNormal, 1.0f}),
+    : IBitmapControl(plugin, x, y, parameterIndex, strip, IBlendMode{IBlendMethod::Normal, 1.0f}),
       selectionArea_(selectionArea),
       stateCount_(stateCount),
       columnCount_(columnCount),

@@ -51,3 +51,8 @@ class Lumeta : public IEffectVST {
 
 // The identity every instance of the product reports.
 EffectIdentity LumetaIdentity() noexcept;
+
+// Defines the seven parameters (names, ranges, defaults) on any plug-in
+// base with at least that many records; the product's constructor and the
+// tests of its panel share it.
+void DefineLumetaParameters(IEffectBase& effect) noexcept;  // [gui-thread, construction]

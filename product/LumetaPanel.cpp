@@ -40,7 +40,7 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices&
   ClearIndices(indices);
   IPlatformEditor* editor = CreatePlatformEditor(plugin, kWidth, kHeight, kFrameRate, moduleHandle);
   if (!editor) return nullptr;
-  const IBlendMode normal{BlendNormal, 1.0f};
+  const IBlendMode normal{IBlendMethod::Normal, 1.0f};
 
   editor->SetBackground(kPictureBackground.id, kPictureBackground.file);
 

@@ -84,7 +84,7 @@ TEST(StereoAllpassChain, BitIdenticalToTwoScalarChainsOnALongRandomRun) {
       double xr = noise.Uniform() * c.amplitude;
       if (n % 50021 == 7) xl = std::numeric_limits<double>::quiet_NaN();
       if (n % 70001 == 9) xr = std::numeric_limits<double>::infinity();
-      const StereoSample y = stereo.Process(xl, xr, stageIndex, fbL, fbR);
+      const StereoFrame y = stereo.Process(xl, xr, stageIndex, fbL, fbR);
       const double yl = left.Process(xl, stageIndex, fbL);
       const double yr = right.Process(xr, stageIndex, fbR);
       ASSERT_EQ(BitsOf(y.left), BitsOf(yl)) << "frame " << n;

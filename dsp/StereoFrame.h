@@ -1,0 +1,8 @@
+#pragma once
+
+// One value per channel: a frame of the engine's output, or what the two
+// chains give for one input frame.
+struct StereoFrame {
+  double left;
+  double right;
+};
