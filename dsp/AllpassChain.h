@@ -2,6 +2,8 @@
 
 #include <complex>
 
+namespace lumeta {
+
 // The filter path of one channel: up to six second-order all-pass
 // sections sharing one set of coefficients, with feedback from the final
 // output back to the input. No allocation, no framework or platform code.
@@ -129,3 +131,5 @@ class AllpassChain {
   double lastOutput_ = 0.0;
   AllpassSection sections_[kMaxSections] = {};
 };
+
+}  // namespace lumeta

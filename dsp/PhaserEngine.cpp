@@ -12,6 +12,8 @@
 #define LUMETA_ALWAYS_INLINE inline
 #endif
 
+namespace lumeta {
+
 namespace {
 
 // [0, 1]; NaN counts as 0.
@@ -541,3 +543,5 @@ void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double
 }
 
 #endif
+
+}  // namespace lumeta

@@ -6,6 +6,8 @@
 #include "dsp/StereoAllpassChain.h"
 #include "dsp/StereoFrame.h"
 
+namespace lumeta {
+
 // The stereo phaser: two all-pass chains whose centre frequency
 // sweeps exponentially under one triangle modulator, an equal-power wet/dry
 // mix and a limit to +-1. Coefficients and modulation are recomputed every
@@ -223,3 +225,5 @@ class PhaserEngine {
   int idleFiniteFor_ = 0;
   StagedUpdate staged_[2] = {};
 };
+
+}  // namespace lumeta

@@ -16,6 +16,8 @@
 #define LUMETA_DSP_SSE2 0
 #endif
 
+namespace lumeta {
+
 class StereoAllpassChain {
  public:
   static constexpr int kLeft = 0;
@@ -123,3 +125,5 @@ class StereoAllpassChain {
   double maxFrequency_ = 0.982;
   double radiansScale_ = AllpassChain::kRadiansScale;
 };
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 // How a control is drawn.
 enum class IBlendMethod : int {
   Normal = 0,     // alpha-weighted copy
@@ -10,3 +12,5 @@ struct IBlendMode {
   IBlendMethod method = IBlendMethod::Normal;
   float weight = 1.0f;  // 0..1; grayed controls draw at 0.25
 };
+
+}  // namespace lumeta

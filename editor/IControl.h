@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace lumeta {
+
 class IEditor;
 class IEffectBase;
 
@@ -84,3 +86,5 @@ class IControl {
   static_assert(std::atomic<float>::is_always_lock_free, "control weights must be lock-free atomics");
   static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "control flags must be lock-free atomics");
 };
+
+}  // namespace lumeta

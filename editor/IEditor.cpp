@@ -9,6 +9,8 @@
 
 #include <new>
 
+namespace lumeta {
+
 IEditor::IEditor(IEffectBase* plugin, int width, int height, int frameRate) noexcept
     : plugin_(plugin),
       width_(width),
@@ -211,3 +213,5 @@ bool IEditor::KeyPressed(int x, int y, int key) noexcept {
   IControl* control = controls_.Get(candidate);
   return control ? control->HandleKey(x, y, key) : false;
 }
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include "editor/IBitmapControl.h"
 #include "editor/IEditor.h"
 
+namespace lumeta {
+
 IKnobStripControl::IKnobStripControl(IEffectBase* plugin, int x, int y, int parameterIndex,
                                      const IBitmapStrip& strip, double dragRatio) noexcept
     : IKnobControl(plugin, IBitmapControl::FrameArea(x, y, strip), parameterIndex, IBlendMode{IBlendMethod::Normal, 1.0f},
@@ -12,3 +14,5 @@ IKnobStripControl::IKnobStripControl(IEffectBase* plugin, int x, int y, int para
 void IKnobStripControl::Paint(IEditor& editor) noexcept {
   editor.DrawStripFrame(strip_, DrawArea(), CurrentFrame(), Blend());
 }
+
+}  // namespace lumeta

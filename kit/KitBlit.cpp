@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 
 // The visible part of a blit after clipping, in both bitmaps' pixels.
@@ -99,3 +101,5 @@ bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int des
   }
   return true;
 }
+
+}  // namespace lumeta

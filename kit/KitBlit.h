@@ -2,6 +2,8 @@
 
 #include "kit/KitBitmap.h"
 
+namespace lumeta {
+
 // Blit modes.
 enum class KitBlitMode : int {
   // Source pixels replace destination pixels, alpha included.
@@ -26,3 +28,5 @@ struct KitRect {
 // for a missing bitmap or an unknown mode.
 bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int destY, const KitRect& sourceRect,
              float weight, KitBlitMode mode) noexcept;  // [gui-thread]
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #include "product/IRadioGridControl.h"
 
+namespace lumeta {
+
 IRadioGridControl::IRadioGridControl(IEffectBase* plugin, int x, int y, int parameterIndex,
                                      const IBitmapStrip& strip, const IRectangle& selectionArea, int stateCount,
                                      int columnCount, int columnsAcrossX, bool dragSelects) noexcept
@@ -42,3 +44,5 @@ void IRadioGridControl::HandleMouseDrag(int x, int y, int, int, const IMouseStat
 void IRadioGridControl::HandleDoubleClick(int x, int y, const IMouseState& state) noexcept {
   HandleMouseDown(x, y, state);
 }
+
+}  // namespace lumeta

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace lumeta {
+
 EffectIdentity LumetaIdentity() noexcept {
   EffectIdentity identity;
   identity.effectName = "Lumeta";
@@ -180,3 +182,5 @@ void Lumeta::ProcessSamples(double** inputs, double** outputs, int frames) noexc
     }
   }
 }
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include "dsp/PhaserEngine.h"
 #include "vst/IEffectVST.h"
 
+namespace lumeta {
+
 // The product: a stereo phaser. Turns parameter values into engine
 // settings, keeps the panel's indicator pictures in step and runs the
 // engine frame by frame.
@@ -56,3 +58,5 @@ EffectIdentity LumetaIdentity() noexcept;
 // base with at least that many records; the product's constructor and the
 // tests of its panel share it.
 void DefineLumetaParameters(IEffectBase& effect) noexcept;  // [gui-thread, construction]
+
+}  // namespace lumeta

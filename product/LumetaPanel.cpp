@@ -10,6 +10,8 @@
 
 #include <new>
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kWidth = 424;
@@ -84,3 +86,5 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices&
   indices = built;
   return editor;
 }
+
+}  // namespace lumeta

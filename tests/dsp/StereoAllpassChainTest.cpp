@@ -10,6 +10,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 void ExpectSameState(const AllpassChain& a, const AllpassChain& b) {
@@ -119,3 +121,5 @@ TEST(StereoAllpassChain, ClearsOnlyTheNonFiniteChannel) {
   EXPECT_EQ(BitsOf(stereo.Channel(1).LastOutput()), BitsOf(rightBefore.LastOutput()));
   EXPECT_EQ(BitsOf(stereo.Channel(1).Section(3).y2), BitsOf(rightBefore.Section(3).y2));
 }
+
+}  // namespace lumeta

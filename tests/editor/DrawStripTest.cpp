@@ -1,6 +1,8 @@
 #include "editor/IBitmapControl.h"
 #include "tests/editor/EditorFixture.h"
 
+namespace lumeta {
+
 namespace {
 
 // A 64 x 32 surface over a black background and a 10-pixel-wide strip of
@@ -96,3 +98,5 @@ TEST_F(DrawStripTest, GrayedControlDrawsAtAQuarterWeight) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

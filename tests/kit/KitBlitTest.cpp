@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace lumeta {
+
 namespace {
 
 using Bitmap = std::unique_ptr<KitMemBitmap>;
@@ -109,3 +111,5 @@ TEST(KitBitmaps, CreateRefusesSidesOutsideTheLimits) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 class PanelLayoutTest : public ::testing::Test {
@@ -222,3 +224,5 @@ TEST_F(PanelLayoutTest, WholePanelComposesBackgroundThenControlsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -21,6 +21,8 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/PanelReference.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kWidth = kPanelWidth;
@@ -807,3 +809,5 @@ TESTHOST_CHECK(EditorButtonsAndCapture, "editor.buttons") {
     host.Fail("closing while a knob is held sent an end edit or lost the begin");
   }
 }
+
+}  // namespace lumeta

@@ -23,6 +23,8 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/PanelReference.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kWidth = kPanelWidth;
@@ -737,3 +739,5 @@ TESTHOST_CHECK(EditorX11RefusesAMissingParent, "editor.missingParent") {
   session.Idle();
   session.CloseEditor();
 }
+
+}  // namespace lumeta

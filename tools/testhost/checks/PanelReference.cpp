@@ -12,6 +12,8 @@
 #include "sys/ModuleHandle.h"
 #include "vst/VstEntry.h"
 
+namespace lumeta {
+
 namespace {
 
 IEffectVST* MakeReference(audioMasterCallback hostCallback) noexcept { return new (std::nothrow) Lumeta(hostCallback); }
@@ -176,3 +178,5 @@ void SaveScreenshot(HostContext& host, const std::string& path, const Picture& s
     ExpectSame(host, "the saved screenshot", saved, shown);
   }
 }
+
+}  // namespace lumeta

@@ -12,6 +12,8 @@
 
 #include "tools/testhost/Host.h"
 
+namespace lumeta {
+
 constexpr int kPanelWidth = 424;
 constexpr int kPanelHeight = 104;
 
@@ -115,3 +117,5 @@ void ExpectDragGesture(HostContext& host, Session& session, Keys keys, double pi
   float got = session.Effect()->getParameter(session.Effect(), 0);
   if (!Near(got, want)) host.Fail("keys 0x%X: Mix is %.7f after the drag, not %.7f", shownKeys, got, want);
 }
+
+}  // namespace lumeta
