@@ -29,11 +29,11 @@ void ExpectSameState(const AllpassChain& a, const AllpassChain& b) {
 
 }  // namespace
 
-TEST(StereoAllpassChain, UsesSse2OnX86) {
+// Every x86 build runs both chains in one SSE2 register; a build that lost
+// the flag would still pass the tests below, only slower.
 #if defined(__x86_64__) || defined(__i386__)
-  EXPECT_EQ(LUMETA_DSP_SSE2, 1);
+static_assert(LUMETA_DSP_SSE2 == 1, "x86 builds run both chains in one SSE2 register");
 #endif
-}
 
 TEST(StereoAllpassChain, BitIdenticalToTwoScalarChainsOnALongRandomRun) {
   struct Case {
