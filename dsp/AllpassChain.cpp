@@ -2,6 +2,8 @@
 
 #include "dsp/PortableMath.h"
 
+namespace lumeta {
+
 void AllpassChain::Reset(double sampleRate) noexcept {
   sampleRate_ = sampleRate;
   radiansScale_ = kRadiansScale;
@@ -53,3 +55,5 @@ std::complex<double> AllpassChain::ResponseWithFeedback(double omega, int stageI
   const std::complex<double> h = Response(omega, stageIndex);
   return h / (1.0 - feedback * std::polar(1.0, -omega) * h);
 }
+
+}  // namespace lumeta

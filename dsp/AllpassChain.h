@@ -2,6 +2,8 @@
 
 #include <complex>
 
+namespace lumeta {
+
 // The filter path of one channel: up to six second-order all-pass
 // sections sharing one set of coefficients, with feedback from the final
 // output back to the input. No allocation, no framework or platform code.
@@ -60,15 +62,15 @@ class AllpassChain {
   std::complex<double> ResponseWithFeedback(double omega, int stageIndex, double feedback) const noexcept;
   static int ActiveSections(int stageIndex) noexcept { return stageIndex >= 0 && stageIndex < 5 ? stageIndex + 1 : 6; }
 
-  // The arithmetic of SetCoefficients steps 1 to 5, shared with
-  // StereoAllpassChain: clamped frequency d and the two coefficients.
+  // The whole arithmetic of SetCoefficients, shared with StereoAllpassChain:
+  // the clamped frequency d and the two coefficients.
   struct Coefficients {
     double d, a, b;
   };
   static Coefficients Compute(double f, double q, double g, double minFrequency, double maxFrequency,
                               double radiansScale) noexcept;
   // The same in pieces (Compute is exactly their composition):
-  // step 1, d = fmax(min, fmin(max, f x g)) with the C library's NaN rule;
+  // the clamp, d = fmax(min, fmin(max, f x g)) with the C library's NaN rule;
   static double ClampFrequency(double f, double g, double minFrequency, double maxFrequency) noexcept {
     // Written out: the limits are never NaN or zero, so the library calls'
     // general cases cannot arise; a NaN product gives maxFrequency.
@@ -76,9 +78,12 @@ class AllpassChain {
     const double upper = p < maxFrequency ? p : maxFrequency;
     return upper > minFrequency ? upper : minFrequency;
   }
-  // step 3, omega;
+  // the angle, omega = d x 24500 x radiansScale radians per sample;
   static double Omega(double d, double radiansScale) noexcept { return d * 24500.0 * radiansScale; }
-  // steps 4 and 5 from sin omega and cos omega.
+  // the coefficients from sin omega and cos omega, with
+  // alpha = sin omega / (2q): a = (1 - alpha) / (1 + alpha),
+  // b = 2 cos omega / (1 + alpha), the textbook second-order all-pass
+  // normalised by 1 + alpha.
   static Coefficients FromSinCos(double d, double sinOmega, double cosOmega, double q) noexcept {
     const double alpha = sinOmega / (2.0 * q);
     return Coefficients{d, (1.0 - alpha) / (1.0 + alpha), 2.0 * cosOmega / (1.0 + alpha)};
@@ -126,3 +131,5 @@ class AllpassChain {
   double lastOutput_ = 0.0;
   AllpassSection sections_[kMaxSections] = {};
 };
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 // One-pole low-pass on a control value. Three doubles: the state
 // coefficient 0.99, the input coefficient written as 1 - 0.99 (exactly
 // 0.010000000000000009) and the state, which starts at 0. A smoother moves
@@ -20,3 +22,5 @@ struct ParamSmoother {
   double NextFrom(double target, double from) const noexcept { return inputCoef * target + stateCoef * from; }
   double Value() const noexcept { return state; }
 };
+
+}  // namespace lumeta

@@ -12,6 +12,8 @@
 #define LUMETA_ALWAYS_INLINE inline
 #endif
 
+namespace lumeta {
+
 namespace {
 
 // [0, 1]; NaN counts as 0.
@@ -132,9 +134,11 @@ void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
   dryGain_ = dry;
 }
 
-// UpdateModulation steps 2 to 8, computed in pieces without storing
-// anything but staged_ (step 1, the countdown reload, and the stores are in
-// CommitUpdate).
+// Everything UpdateModulation computes after reloading its countdown (the
+// three smoother steps, the rate lookup, the phase advance and wrap, the
+// sweep multiplier and both channels' coefficients), computed in pieces
+// without storing anything but staged_; the countdown reload and the stores
+// are in CommitUpdate.
 void PhaserEngine::ComputePiece() noexcept { ComputePieceInline(); }
 
 LUMETA_ALWAYS_INLINE void PhaserEngine::ComputePieceInline() noexcept {
@@ -539,3 +543,5 @@ void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double
 }
 
 #endif
+
+}  // namespace lumeta

@@ -4,12 +4,9 @@
 #include "dsp/ParamSmoother.h"
 #include "dsp/PortableMath.h"
 #include "dsp/StereoAllpassChain.h"
+#include "dsp/StereoFrame.h"
 
-// Outputs of one stereo frame.
-struct StereoFrame {
-  double left;
-  double right;
-};
+namespace lumeta {
 
 // The stereo phaser: two all-pass chains whose centre frequency
 // sweeps exponentially under one triangle modulator, an equal-power wet/dry
@@ -76,7 +73,7 @@ class PhaserEngine {
     if (!IsFinite(right)) right = 0.0;
     const double fbL = feedbackLeft_.Step(feedbackTarget_);
     const double fbR = feedbackRight_.Step(feedbackTarget_);
-    const StereoSample y = chains_.Process(left, right, stageIndex_, fbL, fbR);
+    const StereoFrame y = chains_.Process(left, right, stageIndex_, fbL, fbR);
     outputLeft_ = Limit(y.left * wetGain_ + left * dryGain_);
     outputRight_ = Limit(y.right * wetGain_ + right * dryGain_);
     PrepareUpdate();
@@ -228,3 +225,5 @@ class PhaserEngine {
   int idleFiniteFor_ = 0;
   StagedUpdate staged_[2] = {};
 };
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lumeta {
+
 // Everything below relies on round-to-nearest double arithmetic without
 // contraction (the build passes -ffp-contract=off) and on the exact
 // error-free transformations that it allows (Knuth's TwoSum, Dekker's
@@ -360,3 +362,4 @@ double PortableMath::Log10(double x) noexcept {
   return r.hi + r.lo;
 }
 
+}  // namespace lumeta

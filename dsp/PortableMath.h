@@ -31,6 +31,8 @@
 #define LUMETA_MATH_SSE2 0
 #endif
 
+namespace lumeta {
+
 struct SinCosPair {
   double sin;
   double cos;
@@ -217,3 +219,5 @@ inline void PortableMath::SinCos2(double x0, double x1, SinCosPair& r0, SinCosPa
 }
 
 #endif
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #include "dsp/StereoAllpassChain.h"
 
+namespace lumeta {
+
 void StereoAllpassChain::Reset(double sampleRate) noexcept {
   sampleRate_ = sampleRate;
   radiansScale_ = AllpassChain::kRadiansScale;  // omega = pi d at every rate
@@ -106,3 +108,5 @@ AllpassChain StereoAllpassChain::Channel(int channel) const noexcept {
   }
   return c;
 }
+
+}  // namespace lumeta

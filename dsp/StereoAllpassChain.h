@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/AllpassChain.h"
+#include "dsp/StereoFrame.h"
 
 // Two AllpassChains, left and right, kept side by side so that one
 // SSE2 register carries both channels through each step. Every operation is
@@ -15,10 +16,7 @@
 #define LUMETA_DSP_SSE2 0
 #endif
 
-struct StereoSample {
-  double left;
-  double right;
-};
+namespace lumeta {
 
 class StereoAllpassChain {
  public:
@@ -37,7 +35,7 @@ class StereoAllpassChain {
   void StoreCoefficients(const AllpassChain::Coefficients& left, const AllpassChain::Coefficients& right) noexcept;
 
   // AllpassChain::Process on both channels with the same stage index.
-  StereoSample Process(double left, double right, int stageIndex, double feedbackLeft,
+  StereoFrame Process(double left, double right, int stageIndex, double feedbackLeft,
                        double feedbackRight) noexcept {
     switch (stageIndex) {
       case 0: return Run<1>(left, right, feedbackLeft, feedbackRight);
@@ -75,7 +73,7 @@ class StereoAllpassChain {
   int NonFiniteChannels() const noexcept;
 
   template <int N>
-  StereoSample Run(double left, double right, double feedbackLeft, double feedbackRight) noexcept {
+  StereoFrame Run(double left, double right, double feedbackLeft, double feedbackRight) noexcept {
 #if LUMETA_DSP_SSE2
     const __m128d a = _mm_load_pd(coefA_.v);
     const __m128d b = _mm_load_pd(coefB_.v);
@@ -114,7 +112,7 @@ class StereoAllpassChain {
       lastOutput_.v[c] = u;
     }
 #endif
-    return StereoSample{lastOutput_.v[0], lastOutput_.v[1]};
+    return StereoFrame{lastOutput_.v[0], lastOutput_.v[1]};
   }
 
   Lanes coefA_ = {};
@@ -127,3 +125,5 @@ class StereoAllpassChain {
   double maxFrequency_ = 0.982;
   double radiansScale_ = AllpassChain::kRadiansScale;
 };
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #include "editor/EditorKey.h"
 
+namespace lumeta {
+
 int EditorKeyFromVirtualKey(int code) noexcept {
   switch (code) {
     case 0x20: return KeySpace;
@@ -14,3 +16,5 @@ int EditorKeyFromVirtualKey(int code) noexcept {
   if (code >= 0x61 && code <= 0x7A) return code - 0x52;
   return KeyNone;
 }
+
+}  // namespace lumeta

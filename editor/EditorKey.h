@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 // The key numbers the editor core receives: space 0, the arrows up, down,
 // left and right 1 to 4, digits 0..9 as 5..14 and letters A..Z as 15..40.
 enum EditorKey : int {
@@ -17,3 +19,5 @@ enum EditorKey : int {
 // the editor is never offered. Codes 0x61..0x7A share the numbers of the
 // letters 0x41..0x5A.
 int EditorKeyFromVirtualKey(int code) noexcept;  // [gui-thread]
+
+}  // namespace lumeta

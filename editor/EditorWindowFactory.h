@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 class IEffectBase;
 class IPlatformEditor;
 
@@ -10,3 +12,5 @@ class IPlatformEditor;
 // Null when memory runs out.
 IPlatformEditor* CreatePlatformEditor(IEffectBase* plugin, int width, int height, int frameRate,
                                       void* moduleHandle) noexcept;  // [gui-thread, construction]
+
+}  // namespace lumeta

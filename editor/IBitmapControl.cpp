@@ -2,6 +2,8 @@
 
 #include "editor/IEditor.h"
 
+namespace lumeta {
+
 IRectangle IBitmapControl::FrameArea(int x, int y, const IBitmapStrip& strip) noexcept {
   IRectangle area;
   area.left = x;
@@ -18,3 +20,5 @@ IBitmapControl::IBitmapControl(IEffectBase* plugin, int x, int y, int parameterI
 void IBitmapControl::Paint(IEditor& editor) noexcept {
   editor.DrawStripFrame(strip_, DrawArea(), CurrentFrame(), Blend());
 }
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include "editor/IBitmapStrip.h"
 #include "editor/IControl.h"
 
+namespace lumeta {
+
 // A control drawn as one frame of a picture strip, chosen by its value.
 // Its draw area is the strip's frame size at (x, y); a strip without a
 // picture gives an area of no size, which is neither drawn nor hit.
@@ -22,3 +24,5 @@ class IBitmapControl : public IControl {
  private:
   IBitmapStrip strip_;
 };
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace lumeta {
+
 class KitMemBitmap;
 
 // A picture seen as frames of equal width stacked from top to bottom. A
@@ -25,3 +27,5 @@ struct IBitmapStrip {
     return static_cast<int>(std::floor(static_cast<double>(height) * (frame - 1) / frameCount + 0.5));
   }
 };
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace lumeta {
+
 IControl::IControl(IEffectBase* plugin, const IRectangle& drawArea, int parameterIndex,
                    const IBlendMode& blend) noexcept
     : plugin_(plugin),
@@ -99,3 +101,5 @@ int IControl::FrameForValue(int frameCount) const noexcept {
   if (frame > frameCount) return frameCount;
   return static_cast<int>(frame);
 }
+
+}  // namespace lumeta

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace lumeta {
+
 class IEditor;
 class IEffectBase;
 
@@ -77,10 +79,12 @@ class IControl {
   std::atomic<double> value_{0.0};
   std::atomic<double> defaultValue_{-1.0};
   std::atomic<std::uint32_t> flags_{kDirty};
-  int blendMethod_;
+  IBlendMethod blendMethod_;
   std::atomic<float> blendWeight_;
 
   static_assert(std::atomic<double>::is_always_lock_free, "control values must be lock-free atomics");
   static_assert(std::atomic<float>::is_always_lock_free, "control weights must be lock-free atomics");
   static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "control flags must be lock-free atomics");
 };
+
+}  // namespace lumeta

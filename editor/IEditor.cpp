@@ -9,6 +9,8 @@
 
 #include <new>
 
+namespace lumeta {
+
 IEditor::IEditor(IEffectBase* plugin, int width, int height, int frameRate) noexcept
     : plugin_(plugin),
       width_(width),
@@ -66,7 +68,7 @@ int IEditor::AddControl(IControl* control) noexcept {
 void IEditor::SetBackground(int resourceId, const char* fileName) noexcept {
   IBitmapStrip strip = LoadBitmapStrip(resourceId, fileName, 1);
   IBitmapControl* background =
-      new (std::nothrow) IBitmapControl(plugin_, 0, 0, -1, strip, IBlendMode{BlendOverwrite, 1.0f});
+      new (std::nothrow) IBitmapControl(plugin_, 0, 0, -1, strip, IBlendMode{IBlendMethod::Overwrite, 1.0f});
   if (!background) return;
   if (!controls_.Insert(0, background)) delete background;
 }
@@ -136,7 +138,7 @@ bool IEditor::DrawStripArea(const IBitmapStrip& strip, const IRectangle& destina
   int sx = sourceX + (r.left - destination.left);
   int sy = sourceY + (r.top - destination.top);
   KitRect source = {sx, sy, sx + (r.right - r.left), sy + (r.bottom - r.top)};
-  int mode = blend.method == BlendOverwrite ? KitBlitCopy : KitBlitAlpha;
+  const KitBlitMode mode = blend.method == IBlendMethod::Overwrite ? KitBlitMode::Copy : KitBlitMode::Alpha;
   KitBlit(surface_, strip.picture, r.left, r.top, source, blend.weight, mode);
   return true;
 }
@@ -211,3 +213,5 @@ bool IEditor::KeyPressed(int x, int y, int key) noexcept {
   IControl* control = controls_.Get(candidate);
   return control ? control->HandleKey(x, y, key) : false;
 }
+
+}  // namespace lumeta

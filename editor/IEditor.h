@@ -6,6 +6,8 @@
 #include "framework/IEditorLink.h"
 #include "framework/PointerList.h"
 
+namespace lumeta {
+
 class IControl;
 class IEffectBase;
 class KitMemBitmap;
@@ -116,3 +118,5 @@ class IEditor : public IEditorLink {
   int lastMouseY_ = 0;
   PictureCache* pictureCache_;
 };
+
+}  // namespace lumeta

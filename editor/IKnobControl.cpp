@@ -1,5 +1,7 @@
 #include "editor/IKnobControl.h"
 
+namespace lumeta {
+
 IKnobControl::IKnobControl(IEffectBase* plugin, const IRectangle& drawArea, int parameterIndex,
                            const IBlendMode& blend, double dragRatio) noexcept
     : IControl(plugin, drawArea, parameterIndex, blend), dragRatio_(dragRatio) {}
@@ -18,3 +20,5 @@ void IKnobControl::HandleWheel(int, int, const IMouseState& state, int steps) no
   SetValue(Value() + steps * notch);
   MarkDirty(true);
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include "editor/IControl.h"
 
+namespace lumeta {
+
 // A control turned by vertical dragging and the wheel. A full sweep from 0
 // to 1 takes the control's height x dragRatio pixels of travel, ten times
 // as much with shift or control held; a wheel notch is 0.01 (0.001 with
@@ -19,3 +21,5 @@ class IKnobControl : public IControl {
  private:
   double dragRatio_;
 };
+
+}  // namespace lumeta

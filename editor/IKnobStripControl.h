@@ -3,6 +3,8 @@
 #include "editor/IBitmapStrip.h"
 #include "editor/IKnobControl.h"
 
+namespace lumeta {
+
 // A knob drawn as one frame of a picture strip, chosen by its value.
 class IKnobStripControl : public IKnobControl {
  public:
@@ -17,3 +19,5 @@ class IKnobStripControl : public IKnobControl {
  private:
   IBitmapStrip strip_;
 };
+
+}  // namespace lumeta

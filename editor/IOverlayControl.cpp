@@ -1,8 +1,10 @@
 #include "editor/IOverlayControl.h"
 
+namespace lumeta {
+
 IOverlayControl::IOverlayControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IBitmapStrip& strip,
                                  const IRectangle& overlayHitArea) noexcept
-    : ISwitchControl(plugin, x, y, parameterIndex, strip, IBlendMode{BlendNormal, 1.0f}),
+    : ISwitchControl(plugin, x, y, parameterIndex, strip, IBlendMode{IBlendMethod::Normal, 1.0f}),
       overlayHitArea_(overlayHitArea) {}
 
 void IOverlayControl::Paint(IEditor& editor) noexcept {
@@ -13,3 +15,5 @@ void IOverlayControl::Paint(IEditor& editor) noexcept {
   SetHitArea(DrawArea());
   IBitmapControl::Paint(editor);
 }
+
+}  // namespace lumeta

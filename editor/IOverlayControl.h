@@ -2,6 +2,8 @@
 
 #include "editor/ISwitchControl.h"
 
+namespace lumeta {
+
 // A switch that covers the panel while on. While off it listens only in
 // its small overlay hit area and draws nothing; while on it draws its
 // frame and takes presses anywhere in its draw area. The hit area follows
@@ -19,3 +21,5 @@ class IOverlayControl : public ISwitchControl {
  private:
   IRectangle overlayHitArea_;
 };
+
+}  // namespace lumeta

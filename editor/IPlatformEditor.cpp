@@ -2,6 +2,8 @@
 
 #include "editor/PngResource.h"
 
+namespace lumeta {
+
 IPlatformEditor::IPlatformEditor(IEffectBase* plugin, int width, int height, int frameRate,
                                  ResourceFinder finder) noexcept
     : IEditor(plugin, width, height, frameRate), finder_(finder) {}
@@ -9,3 +11,5 @@ IPlatformEditor::IPlatformEditor(IEffectBase* plugin, int width, int height, int
 KitMemBitmap* IPlatformEditor::LoadPictureResource(int resourceId, const char* fileName) noexcept {
   return LoadPngResource(finder_, instance_, resourceId, fileName);
 }
+
+}  // namespace lumeta

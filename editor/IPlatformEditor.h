@@ -4,6 +4,8 @@
 #include "sys/ResourceLookup.h"
 #include "sys/ThreadRules.h"
 
+namespace lumeta {
+
 // What every window layer keeps the same way: the plug-in module whose
 // pictures it loads, the host's parent window it was last opened in, and
 // the picture loading itself. The window layers (and the substitute of
@@ -42,3 +44,5 @@ class IPlatformEditor : public IEditor {
   void* parent_ = nullptr;
   unsigned long long openingThread_ = 0;
 };
+
+}  // namespace lumeta

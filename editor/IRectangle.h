@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace lumeta {
+
 // An area in editor pixels: origin at the panel's top-left corner, x to the
 // right, y downwards; right and bottom are exclusive.
 struct IRectangle {
@@ -36,3 +38,5 @@ struct IMouseState {
   std::uint8_t control = 0;
   std::uint8_t alt = 0;
 };
+
+}  // namespace lumeta

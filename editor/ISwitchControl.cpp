@@ -1,5 +1,7 @@
 #include "editor/ISwitchControl.h"
 
+namespace lumeta {
+
 void ISwitchControl::HandleMouseDown(int, int, const IMouseState&) noexcept {
   int frames = Strip().frameCount;
   double step = frames > 1 ? 1.0 / (frames - 1) : 1.0;
@@ -13,3 +15,5 @@ void ISwitchControl::HandleMouseDown(int, int, const IMouseState&) noexcept {
 void ISwitchControl::HandleDoubleClick(int x, int y, const IMouseState& state) noexcept {
   HandleMouseDown(x, y, state);
 }
+
+}  // namespace lumeta

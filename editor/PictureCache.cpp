@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 PictureCache gProcessCache;
 }
@@ -48,3 +50,5 @@ int PictureCache::EntryCount() noexcept {
   LockHold hold(lock_);
   return static_cast<int>(entries_.Size() / sizeof(Entry));
 }
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 #include "kit/KitMemBitmap.h"
 #include "sys/RecursiveLock.h"
 
+namespace lumeta {
+
 // Decoded pictures shared by every editor of the process, keyed by
 // resource number alone, in insertion order. Entries stay until the cache
 // is destroyed, which deletes the pictures in entry order; pictures are
@@ -42,3 +44,5 @@ class PictureCache {
   RecursiveLock lock_;
   GrowBuffer entries_;
 };
+
+}  // namespace lumeta

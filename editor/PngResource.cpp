@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 bool HasPngExtension(const char* fileName) noexcept {
   if (!fileName) return false;
   const char* dot = std::strrchr(fileName, '.');
@@ -26,3 +28,5 @@ KitMemBitmap* LoadPngResource(ResourceFinder finder, void* module, int resourceI
   if (!data || size < 8) return nullptr;
   return KitDecodePng(data, size);
 }
+
+}  // namespace lumeta

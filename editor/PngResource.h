@@ -3,6 +3,8 @@
 #include "kit/KitMemBitmap.h"
 #include "sys/ResourceLookup.h"
 
+namespace lumeta {
+
 // True when the text after the last '.' of fileName is "png" in any case;
 // false for a name without a '.'.
 bool HasPngExtension(const char* fileName) noexcept;  // [any-thread]
@@ -14,3 +16,5 @@ bool HasPngExtension(const char* fileName) noexcept;  // [any-thread]
 // owns the result.
 KitMemBitmap* LoadPngResource(ResourceFinder finder, void* module, int resourceId,
                               const char* fileName) noexcept;  // [any-thread]
+
+}  // namespace lumeta

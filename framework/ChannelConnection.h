@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace lumeta {
+
 // One accepted channel configuration: numbers of inputs and outputs.
 struct ChannelPair {
   std::int32_t inputs = 0;
@@ -45,3 +47,5 @@ struct SysExMessage {
   std::int32_t size = 0;
   const char* data = nullptr;
 };
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace lumeta {
+
 // A fixed text field: at most Capacity characters plus the terminator.
 // Longer texts are cut. Capacities used: 127 for effect, product and maker
 // names, 31 for parameter names and labels, 255 for program names.
@@ -39,3 +41,5 @@ inline void CopyTextBounded(char* buffer, std::size_t bufferSize, const char* te
   }
   buffer[n] = '\0';
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace lumeta {
+
 GrowBuffer::GrowBuffer(std::size_t granularity) noexcept : granularity_(granularity ? granularity : 1) {}
 
 GrowBuffer::~GrowBuffer() { std::free(storage_); }
@@ -55,3 +57,5 @@ bool GrowBuffer::Resize(std::size_t bytes) noexcept {
   used_ = bytes;
   return true;
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace lumeta {
+
 // A growable contiguous byte buffer. Growth leaves extra room of at least the
 // granularity (about half the new size for large buffers) so that repeated
 // appends allocate rarely; storage is released only when the size falls well
@@ -30,3 +32,5 @@ class GrowBuffer {
   std::size_t used_ = 0;
   std::size_t granularity_;
 };
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 struct HostEntry {
   const char* text;
@@ -46,3 +48,5 @@ std::int32_t PackDecimalVersion(std::int32_t v) noexcept {
   std::int64_t packed = static_cast<std::int64_t>(v / 10000) * 65536 + ((v % 10000) / 100) * 256 + (v % 100);
   return packed > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(packed);
 }
+
+}  // namespace lumeta

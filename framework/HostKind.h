@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace lumeta {
+
 // Which host application runs the plug-in, matched from its product text.
 using HostKind = std::int32_t;
 
@@ -16,3 +18,5 @@ HostKind IdentifyHost(const char* productText) noexcept;
 // way the plug-in stores versions: major << 16 | minor << 8 | patch. A
 // version whose major does not fit answers INT32_MAX; a negative one 0.
 std::int32_t PackDecimalVersion(std::int32_t decimalVersion) noexcept;
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 // What the plug-in base needs of an attached editor. The editor framework
 // implements it, so the base stays free of the editor and its platform.
 class IEditorLink {
@@ -24,3 +26,5 @@ class IEditorLink {
   // delivered by the system to a callback of their own poll for them here.
   virtual void IdleEditorWindow() noexcept {}  // [gui-thread, no lock]
 };
+
+}  // namespace lumeta

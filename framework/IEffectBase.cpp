@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace lumeta {
+
 IEffectBase::IEffectBase(int parameterCount, const char* channelSpec, int presetCount,
                          const EffectIdentity& identity) noexcept
     : identity_(identity) {
@@ -416,3 +418,5 @@ int IEffectBase::UnserializePresets(const StateChunk& chunk, int position) noexc
   RecallPreset(currentPreset_);
   return position;
 }
+
+}  // namespace lumeta

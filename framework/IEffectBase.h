@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lumeta {
+
 // The identity and configuration a product passes to the base.
 struct EffectIdentity {
   const char* effectName = "";
@@ -175,3 +177,5 @@ class IEffectBase {
   double** inputPointers_ = nullptr;
   double** outputPointers_ = nullptr;
 };
+
+}  // namespace lumeta

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace lumeta {
+
 void IParameter::DefineContinuous(const char* name, double defaultValue, double min, double max, double step,
                                   const char* label, double shape) noexcept {
   if (kind_ == KindUnset) kind_ = KindContinuous;
@@ -84,3 +86,5 @@ double IParameter::ValueFromText(const char* text) noexcept {
   if (!text) return 0.0;
   return std::strtod(text, nullptr);
 }
+
+}  // namespace lumeta

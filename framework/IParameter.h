@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lumeta {
+
 enum ParamKind : std::int32_t {
   KindUnset = 0,
   KindInteger = 2,
@@ -69,3 +71,5 @@ class IParameter {
   FixedText<kTextCapacity> name_;
   FixedText<kTextCapacity> label_;
 };
+
+}  // namespace lumeta

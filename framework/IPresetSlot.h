@@ -3,6 +3,8 @@
 #include "framework/FixedText.h"
 #include "framework/StateChunk.h"
 
+namespace lumeta {
+
 // One program slot: a name, whether it holds a state, and the state bytes.
 struct IPresetSlot {
   static constexpr std::size_t kNameCapacity = 255;
@@ -11,3 +13,5 @@ struct IPresetSlot {
   FixedText<kNameCapacity> name{"empty"};
   StateChunk state;
 };
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 // An ordered list of owned object pointers. An index outside the list gives
 // none; deleting all objects runs from the last element to the first.
 template <typename T>
@@ -46,3 +48,5 @@ class PointerList {
  private:
   GrowBuffer buffer_;
 };
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 void StoreLE(unsigned char* out, std::uint64_t v, int width) {
   for (int i = 0; i < width; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -119,3 +121,5 @@ std::int32_t StateChunk::ReadChunkHeader(const StateChunk& chunk, int& position)
   position += 8;
   return version;
 }
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace lumeta {
+
 // The byte buffer that holds every saved state. Numbers are little-endian;
 // texts are a signed 32-bit length followed by the characters, with no
 // terminator. Reads answer the new position, or -1 when the value does not
@@ -46,3 +48,5 @@ class StateChunk {
   bool Fits(int position, int width) const noexcept;
   GrowBuffer bytes_;
 };
+
+}  // namespace lumeta

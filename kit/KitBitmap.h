@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace lumeta {
+
 // A 32-bit picture: rows top to bottom, Width() pixels per row with no
 // padding, each pixel 0xAARRGGBB (straight alpha), which in memory on x86
 // is the byte order B, G, R, A of a Windows 32-bit DIB.
@@ -31,3 +33,5 @@ class KitBitmap {
   int width_ = 0;
   int height_ = 0;
 };
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 
 // The visible part of a blit after clipping, in both bitmaps' pixels.
@@ -81,9 +83,9 @@ void BlendRow(std::uint32_t* d, const std::uint32_t* s, int count, std::uint32_t
 }  // namespace
 
 bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int destY, const KitRect& sourceRect,
-             float weight, int mode) noexcept {
+             float weight, KitBlitMode mode) noexcept {
   if (!destination || !source || !destination->Pixels() || !source->Pixels()) return false;
-  if (mode != KitBlitCopy && mode != KitBlitAlpha) return false;
+  if (mode != KitBlitMode::Copy && mode != KitBlitMode::Alpha) return false;
   if (!(weight > 0.0f)) return true;
   Span span;
   if (!ClipSpan(*destination, *source, destX, destY, sourceRect, &span)) return true;
@@ -91,7 +93,7 @@ bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int des
   for (int y = 0; y < span.height; ++y) {
     std::uint32_t* d = destination->Row(span.destY + y) + span.destX;
     const std::uint32_t* s = source->Row(span.sourceY + y) + span.sourceX;
-    if (mode == KitBlitCopy) {
+    if (mode == KitBlitMode::Copy) {
       std::memcpy(d, s, static_cast<std::size_t>(span.width) * sizeof(std::uint32_t));
     } else {
       BlendRow(d, s, span.width, weight256);
@@ -99,3 +101,5 @@ bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int des
   }
   return true;
 }
+
+}  // namespace lumeta

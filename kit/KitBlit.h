@@ -2,13 +2,15 @@
 
 #include "kit/KitBitmap.h"
 
+namespace lumeta {
+
 // Blit modes.
-enum KitBlitMode : int {
+enum class KitBlitMode : int {
   // Source pixels replace destination pixels, alpha included.
-  KitBlitCopy = 0,
+  Copy = 0,
   // Each destination channel moves toward the source by source alpha x
   // weight; fully transparent source pixels leave the destination alone.
-  KitBlitAlpha = 0x10000,
+  Alpha = 0x10000,
 };
 
 // A rectangle of source pixels, right and bottom exclusive.
@@ -25,4 +27,6 @@ struct KitRect {
 // 0 or less (or NaN) draws nothing; weights above 1 count as 1. False only
 // for a missing bitmap or an unknown mode.
 bool KitBlit(KitBitmap* destination, const KitBitmap* source, int destX, int destY, const KitRect& sourceRect,
-             float weight, int mode) noexcept;  // [gui-thread]
+             float weight, KitBlitMode mode) noexcept;  // [gui-thread]
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace lumeta {
+
 KitMemBitmap* KitMemBitmap::Create(int width, int height) noexcept {
   if (!KitSizeAllowed(width, height)) return nullptr;
   std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -19,3 +21,5 @@ KitMemBitmap* KitMemBitmap::Create(int width, int height) noexcept {
 }
 
 KitMemBitmap::~KitMemBitmap() { delete[] Pixels(); }
+
+}  // namespace lumeta

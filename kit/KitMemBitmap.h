@@ -2,6 +2,8 @@
 
 #include "kit/KitBitmap.h"
 
+namespace lumeta {
+
 // A picture in plain heap memory; decoded pictures are of this kind.
 class KitMemBitmap : public KitBitmap {
  public:
@@ -13,3 +15,5 @@ class KitMemBitmap : public KitBitmap {
  private:
   KitMemBitmap() noexcept = default;
 };
+
+}  // namespace lumeta

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 
 struct MemoryReader {
@@ -88,3 +90,5 @@ KitMemBitmap* KitDecodePng(const unsigned char* data, std::size_t size) noexcept
   }
   return state.bitmap;
 }
+
+}  // namespace lumeta

@@ -7,6 +7,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#endif
+
+namespace lumeta {
+
+#ifdef _WIN32
 
 KitSysBitmap* KitSysBitmap::Create(int width, int height) noexcept {
   if (!KitSizeAllowed(width, height)) return nullptr;
@@ -67,3 +72,5 @@ KitSysBitmap* KitSysBitmap::Create(int width, int height) noexcept {
 KitSysBitmap::~KitSysBitmap() { delete[] Pixels(); }
 
 #endif
+
+}  // namespace lumeta

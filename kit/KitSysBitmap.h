@@ -2,6 +2,8 @@
 
 #include "kit/KitBitmap.h"
 
+namespace lumeta {
+
 // A window-sized drawing surface. On Windows its pixels are a top-down
 // 32-bit DIB section selected into a memory device context of its own, so
 // a window can copy from it with BitBlt; elsewhere plain memory without a
@@ -25,3 +27,5 @@ class KitSysBitmap : public KitBitmap {
   void* previousObject_ = nullptr;
 #endif
 };
+
+}  // namespace lumeta

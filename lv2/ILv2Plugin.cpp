@@ -12,6 +12,8 @@
 #include "framework/IEffectBase.h"
 #include "lv2/PortValue.h"
 
+namespace lumeta {
+
 namespace {
 
 std::uint32_t FloatBits(float value) noexcept {
@@ -71,10 +73,10 @@ const void* ExtensionData(const char* uri) noexcept {
 void ILv2Plugin::FillDescriptor(Descriptor& descriptor, const Lv2ProductInfo& product) noexcept {
   descriptor.lv2.URI = product.pluginUri;
   descriptor.lv2.instantiate = &Instantiate;
-  descriptor.lv2.connect_port = &::ConnectPort;
-  descriptor.lv2.activate = &::Activate;
-  descriptor.lv2.run = &::Run;
-  descriptor.lv2.deactivate = &::Deactivate;
+  descriptor.lv2.connect_port = &lumeta::ConnectPort;
+  descriptor.lv2.activate = &lumeta::Activate;
+  descriptor.lv2.run = &lumeta::Run;
+  descriptor.lv2.deactivate = &lumeta::Deactivate;
   descriptor.lv2.cleanup = &Cleanup;
   descriptor.lv2.extension_data = &ExtensionData;
   descriptor.product = &product;
@@ -261,3 +263,5 @@ void ILv2Plugin::Run(std::uint32_t frames) noexcept {
   float* meter = static_cast<float*>(ports_[layout_.MeterPort()]);
   if (meter && product_.meterValue) *meter = static_cast<float>(product_.meterValue(*effect_));
 }
+
+}  // namespace lumeta

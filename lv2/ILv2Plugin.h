@@ -9,6 +9,8 @@
 #include "lv2/Lv2PortLayout.h"
 #include "lv2/Lv2ProductInfo.h"
 
+namespace lumeta {
+
 class IEffectBase;
 
 // The LV2 binding of one plug-in instance: holds one plug-in object of the
@@ -78,3 +80,5 @@ class ILv2Plugin {
   float** pieceInputs_ = nullptr;
   float** pieceOutputs_ = nullptr;
 };
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace lumeta {
+
 class IEffectBase;
 class ILv2Ui;
 
@@ -29,3 +31,5 @@ struct Lv2ProductInfo {
   // when the parameter has no labelled values.
   bool (*scalePointLabel)(int parameter, int value, char* text, std::size_t size) noexcept;
 };
+
+}  // namespace lumeta

@@ -7,6 +7,8 @@
 #include "framework/IEffectBase.h"
 #include "lv2/Lv2PortLayout.h"
 
+namespace lumeta {
+
 namespace {
 
 const char kPrefixes[] =
@@ -226,3 +228,5 @@ std::string Lv2Turtle::PresetDescription(const std::vector<Preset>& presets) con
   }
   return out;
 }
+
+}  // namespace lumeta

@@ -5,6 +5,8 @@
 
 #include "lv2/Lv2ProductInfo.h"
 
+namespace lumeta {
+
 class IEffectBase;
 
 // Writes a bundle's description from a plug-in object of the product, so
@@ -47,3 +49,5 @@ class Lv2Turtle {
   IEffectBase& effect_;
   const Lv2ProductInfo& product_;
 };
+
+}  // namespace lumeta

@@ -6,6 +6,8 @@
 #include "framework/IEffectBase.h"
 #include "framework/IParameter.h"
 
+namespace lumeta {
+
 double PortValueToReal(float portValue, const IParameter& parameter) noexcept {
   if (std::isnan(portValue)) return parameter.Min();
   double value = static_cast<double>(portValue);
@@ -32,3 +34,5 @@ void SetParameterFromPort(IEffectBase& effect, int index, float portValue) noexc
   parameter->SetFromNormalized(normalised);
   effect.ParamChanged(index);
 }
+
+}  // namespace lumeta

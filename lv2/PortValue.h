@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 class IEffectBase;
 class IParameter;
 
@@ -13,3 +15,5 @@ double PortValueToReal(float portValue, const IParameter& parameter) noexcept;  
 // and normalised as above, handed to the editor, set from the normalised
 // value, reported to ParamChanged. No allocation.
 void SetParameterFromPort(IEffectBase& effect, int index, float portValue) noexcept;  // [audio-thread, lock held]
+
+}  // namespace lumeta

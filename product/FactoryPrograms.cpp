@@ -2,6 +2,8 @@
 
 #include "framework/IEffectBase.h"
 
+namespace lumeta {
+
 void AddFactoryPrograms(IEffectBase& effect) noexcept {
   // Values in parameter order: Mix, Stages (an integer), Freq, Feedback,
   // Spread, Rate, Depth. Slot 0 equals the parameter defaults.
@@ -13,3 +15,5 @@ void AddFactoryPrograms(IEffectBase& effect) noexcept {
   effect.AddFactoryPreset("Hexagon", 0.5, 5, 0.0, 0.72, 0.0, 0.29, 1.0);
   for (int i = 0; i < 4; ++i) effect.AddFactoryPreset("Init", 0.5, 3, 0.0, 0.5, 1.0, 0.5, 1.0);
 }
+
+}  // namespace lumeta

@@ -1,9 +1,11 @@
 #include "product/IRadioGridControl.h"
 
+namespace lumeta {
+
 IRadioGridControl::IRadioGridControl(IEffectBase* plugin, int x, int y, int parameterIndex,
                                      const IBitmapStrip& strip, const IRectangle& selectionArea, int stateCount,
                                      int columnCount, int columnsAcrossX, bool dragSelects) noexcept
-    : IBitmapControl(plugin, x, y, parameterIndex, strip, IBlendMode{BlendNormal, 1.0f}),
+    : IBitmapControl(plugin, x, y, parameterIndex, strip, IBlendMode{IBlendMethod::Normal, 1.0f}),
       selectionArea_(selectionArea),
       stateCount_(stateCount),
       columnCount_(columnCount),
@@ -42,3 +44,5 @@ void IRadioGridControl::HandleMouseDrag(int x, int y, int, int, const IMouseStat
 void IRadioGridControl::HandleDoubleClick(int x, int y, const IMouseState& state) noexcept {
   HandleMouseDown(x, y, state);
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include "editor/IBitmapControl.h"
 
+namespace lumeta {
+
 // Radio buttons laid out as a grid of cells over one multi-frame picture:
 // a press in a cell sets the value to the cell's number scaled to 0..1
 // and hands it to the plug-in at once. Cells are numbered along the first
@@ -32,3 +34,5 @@ class IRadioGridControl : public IBitmapControl {
   int columnsAcrossX_;  // non-zero: columns run along x and rows stack along y
   bool dragSelects_;
 };
+
+}  // namespace lumeta

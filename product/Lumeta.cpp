@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace lumeta {
+
 EffectIdentity LumetaIdentity() noexcept {
   EffectIdentity identity;
   identity.effectName = "Lumeta";
@@ -26,17 +28,23 @@ EffectIdentity LumetaIdentity() noexcept {
   return identity;
 }
 
-Lumeta::Lumeta(audioMasterCallback hostCallback) noexcept
-    : IEffectVST(hostCallback, kParameterCount, "1-1 2-2", 10, LumetaIdentity()) {
+void DefineLumetaParameters(IEffectBase& effect) noexcept {
   const char* names[] = {"Mix", "Stages", "Freq", "Feedback", "Spread", "Rate", "Depth"};
   const double defaults[] = {0.5, 3, 0.0, 0.5, 1.0, 0.29, 1.0};
-  for (int i = 0; i < kParameterCount; ++i) {
-    if (i == kStages) {
-      Param(i)->DefineInteger(names[i], defaults[i], 0, 5, "");
+  for (int i = 0; i < Lumeta::kParameterCount; ++i) {
+    IParameter* parameter = effect.Param(i);
+    if (!parameter) continue;
+    if (i == Lumeta::kStages) {
+      parameter->DefineInteger(names[i], defaults[i], 0, 5, "");
     } else {
-      Param(i)->DefineContinuous(names[i], defaults[i], 0.0, 1.0, 0.01, "", 1.0);
+      parameter->DefineContinuous(names[i], defaults[i], 0.0, 1.0, 0.01, "", 1.0);
     }
   }
+}
+
+Lumeta::Lumeta(audioMasterCallback hostCallback) noexcept
+    : IEffectVST(hostCallback, kParameterCount, "1-1 2-2", 10, LumetaIdentity()) {
+  DefineLumetaParameters(*this);
   PanelIndices indices;
   IEditor* editor = BuildLumetaPanel(this, GetModuleHandleValue(), indices);
   if (editor) {
@@ -174,3 +182,5 @@ void Lumeta::ProcessSamples(double** inputs, double** outputs, int frames) noexc
     }
   }
 }
+
+}  // namespace lumeta

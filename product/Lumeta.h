@@ -3,6 +3,8 @@
 #include "dsp/PhaserEngine.h"
 #include "vst/IEffectVST.h"
 
+namespace lumeta {
+
 // The product: a stereo phaser. Turns parameter values into engine
 // settings, keeps the panel's indicator pictures in step and runs the
 // engine frame by frame.
@@ -51,3 +53,10 @@ class Lumeta : public IEffectVST {
 
 // The identity every instance of the product reports.
 EffectIdentity LumetaIdentity() noexcept;
+
+// Defines the seven parameters (names, ranges, defaults) on any plug-in
+// base with at least that many records; the product's constructor and the
+// tests of its panel share it.
+void DefineLumetaParameters(IEffectBase& effect) noexcept;  // [gui-thread, construction]
+
+}  // namespace lumeta

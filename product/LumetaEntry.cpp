@@ -9,13 +9,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#endif
 
-namespace {
-IEffectVST* MakeLumeta(audioMasterCallback hostCallback) noexcept { return new (std::nothrow) Lumeta(hostCallback); }
-}  // namespace
-
-#ifdef _WIN32
 // The C++ runtime is linked in statically, and its emergency exception
 // pool (some 73 kB on x86-64, 18 kB on x86) is allocated at load and never
 // given back: a host that loads and unloads the library per scan or per
@@ -23,7 +17,15 @@ IEffectVST* MakeLumeta(audioMasterCallback hostCallback) noexcept { return new (
 namespace __gnu_cxx {
 void __freeres() noexcept;
 }
+#endif
 
+namespace lumeta {
+
+namespace {
+IEffectVST* MakeLumeta(audioMasterCallback hostCallback) noexcept { return new (std::nothrow) Lumeta(hostCallback); }
+}  // namespace
+
+#ifdef _WIN32
 // Every notification hands over the module's instance handle, which the
 // editor needs to find its pictures.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) noexcept;  // [load-time]
@@ -54,3 +56,5 @@ extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback hostCallback) noe
 #ifndef _WIN32
 __asm__(".globl main\n\t.type main, @function\n\t.set main, VSTPluginMain");
 #endif
+
+}  // namespace lumeta

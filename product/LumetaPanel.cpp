@@ -10,6 +10,8 @@
 
 #include <new>
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kWidth = 424;
@@ -40,7 +42,7 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices&
   ClearIndices(indices);
   IPlatformEditor* editor = CreatePlatformEditor(plugin, kWidth, kHeight, kFrameRate, moduleHandle);
   if (!editor) return nullptr;
-  const IBlendMode normal{BlendNormal, 1.0f};
+  const IBlendMode normal{IBlendMethod::Normal, 1.0f};
 
   editor->SetBackground(kPictureBackground.id, kPictureBackground.file);
 
@@ -84,3 +86,5 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices&
   indices = built;
   return editor;
 }
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 class IEditor;
 class IEffectBase;
 
@@ -19,3 +21,5 @@ struct PanelIndices {
 // indices at -1, when memory runs out; a picture that cannot be loaded
 // only leaves its control empty.
 IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices& indices) noexcept;  // [gui-thread, construction]
+
+}  // namespace lumeta

@@ -6,9 +6,15 @@
 
 #ifdef _WIN32
 #include <windows.h>
-using PlatformLock = CRITICAL_SECTION;
 #else
 #include <mutex>
+#endif
+
+namespace lumeta {
+
+#ifdef _WIN32
+using PlatformLock = CRITICAL_SECTION;
+#else
 using PlatformLock = std::recursive_mutex;
 #endif
 
@@ -54,3 +60,5 @@ bool RecursiveLock::HeldByThisThread() const noexcept {
   return owner_.load(std::memory_order_relaxed) == CurrentThreadNumber();
 }
 #endif
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 #include <atomic>
 #endif
 
+namespace lumeta {
+
 // A re-entrant lock: a thread that holds it may take it again, and it is
 // free once every Enter has been matched by a Leave. A critical section on
 // Windows (the mingw win32 thread model has no std::mutex), a recursive
@@ -53,3 +55,5 @@ class LockHold {
  private:
   RecursiveLock& lock_;
 };
+
+}  // namespace lumeta

@@ -6,6 +6,8 @@
 #include <windows.h>
 #endif
 
+namespace lumeta {
+
 bool FindEmbeddedResource(void* table, const char* type, int id, const unsigned char** data,
                           std::size_t* size) noexcept {
   if (!table || !type || !data || !size) return false;
@@ -58,3 +60,5 @@ bool FindResourceBytes(void* module, const char* type, int id, const unsigned ch
 void* ModuleContaining(const void*) noexcept { return nullptr; }
 
 #endif
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace lumeta {
+
 // One embedded resource: the pictures of a build without a resource
 // section (every system but Windows) are linked in as such records.
 struct EmbeddedResource {
@@ -38,3 +40,5 @@ bool FindEmbeddedResource(void* table, const char* type, int id, const unsigned 
 // HMODULE, so that code can find resources linked into its own DLL or
 // program; null elsewhere.
 void* ModuleContaining(const void* address) noexcept;  // [any-thread]
+
+}  // namespace lumeta

@@ -1,10 +1,16 @@
 #include "sys/ThreadRules.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <pthread.h>
 #endif
+
+namespace lumeta {
 
 unsigned long long CurrentThreadNumber() noexcept {
 #ifdef _WIN32
@@ -16,10 +22,6 @@ unsigned long long CurrentThreadNumber() noexcept {
 }
 
 #if defined(LUMETA_THREAD_CHECKS)
-
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -39,3 +41,5 @@ ThreadRuleHandler SetThreadRuleHandler(ThreadRuleHandler handler) noexcept {
 void ReportBrokenThreadRule(const char* rule, const char* where) noexcept { gHandler.load()(rule, where); }
 
 #endif
+
+}  // namespace lumeta

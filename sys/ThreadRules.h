@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lumeta {
+
 // The words every host entry point and hook uses for its thread rule, in
 // one place. Each such declaration carries exactly one tag in its comment:
 //
@@ -76,3 +78,5 @@ void ReportBrokenThreadRule(const char* rule, const char* where) noexcept;  // [
   } while (0)
 
 #endif
+
+}  // namespace lumeta

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace lumeta {
+
 VstInt32 VendorVersionNumber(VstInt32 packed) noexcept {
   return ((packed >> 16) & 0xffff) * 10000 + ((packed >> 8) & 0xff) * 100 + (packed & 0xff);
 }
@@ -607,3 +609,5 @@ VstIntPtr IEffectVST::VendorSpecific(int index, VstIntPtr value, void* ptr, floa
   }
   return 0;
 }
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 #include "framework/StateChunk.h"
 #include "vst/VstAbi.h"
 
+namespace lumeta {
+
 // The VST 2.4 binding: owns the AEffect record the host drives, answers the
 // dispatcher, runs the audio and parameter callbacks and sends the requests
 // that go back to the host.
@@ -102,3 +104,5 @@ VstInt32 VendorVersionNumber(VstInt32 packedVersion) noexcept;
 
 // The speaker arrangement type for a channel count.
 VstInt32 SpeakerArrangementType(int channels) noexcept;
+
+}  // namespace lumeta

@@ -13,6 +13,8 @@
 #define VST_CALL
 #endif
 
+namespace lumeta {
+
 using VstIntPtr = std::intptr_t;
 using VstInt32 = std::int32_t;
 using VstInt16 = std::int16_t;
@@ -258,3 +260,5 @@ constexpr std::size_t kVstMaxVendorStrLen = 64;
 constexpr std::size_t kVstMaxProductStrLen = 64;
 constexpr std::size_t kVstMaxLabelLen = 64;
 constexpr std::size_t kVstMaxShortLabelLen = 8;
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include "sys/RecursiveLock.h"
 
+namespace lumeta {
+
 namespace {
 // Hosts may create instances from several threads at once. A function-local
 // static is initialised exactly once, thread-safely, and destroyed at exit.
@@ -21,3 +23,5 @@ AEffect* CreateEffectInstance(EffectFactory factory, audioMasterCallback hostCal
   if (record->numPrograms < 1) record->numPrograms = 1;
   return record;
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include "vst/IEffectVST.h"
 
+namespace lumeta {
+
 // Makes one plug-in object for a host; null when none results.
 using EffectFactory = IEffectVST* (*)(audioMasterCallback hostCallback) noexcept;
 
@@ -9,3 +11,5 @@ using EffectFactory = IEffectVST* (*)(audioMasterCallback hostCallback) noexcept
 // process-wide creation lock, gives every program slot the product left
 // free the current state, and answers the instance's record (or null).
 AEffect* CreateEffectInstance(EffectFactory factory, audioMasterCallback hostCallback) noexcept;  // [any-thread]
+
+}  // namespace lumeta

@@ -9,6 +9,8 @@
 #include "dsp/AllpassChain.h"
 #include "dsp/PortableMath.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kUpdates = 1024;
@@ -75,3 +77,5 @@ void BM_UpdatePortableTwoLanes(benchmark::State& state) {
 BENCHMARK(BM_UpdateCLibrary);
 BENCHMARK(BM_UpdatePortable);
 BENCHMARK(BM_UpdatePortableTwoLanes);
+
+}  // namespace lumeta

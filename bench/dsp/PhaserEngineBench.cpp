@@ -17,6 +17,8 @@
 
 #include "dsp/PhaserEngine.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kFrames = 4096;
@@ -196,6 +198,10 @@ BENCHMARK(BM_FloorScalar);
 BENCHMARK(BM_FloorSse2);
 BENCHMARK(BM_EngineQuiet);
 BENCHMARK(BM_EngineDenormal);
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   // Without arguments: five repetitions in random order, and the table takes

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace lumeta {
+
 namespace {
 
 // The product itself, with the panel it builds from the pictures linked in.
@@ -81,5 +83,9 @@ void IdleCheck(benchmark::State& state) {
 BENCHMARK(IdleCheck);
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 BENCHMARK_MAIN();

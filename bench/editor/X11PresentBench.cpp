@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+namespace lumeta {
+
 namespace {
 
 // The product with its editor open in a top-level window of the host's.
@@ -93,5 +95,9 @@ void X11IdleWithNothingToDo(benchmark::State& state) {
 BENCHMARK(X11IdleWithNothingToDo);
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 BENCHMARK_MAIN();

@@ -11,6 +11,8 @@
 #include "lv2/Lv2Turtle.h"
 #include "lv2/bundle/LumetaLv2Product.h"
 
+namespace lumeta {
+
 namespace {
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -26,6 +28,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {

@@ -5,6 +5,8 @@
 #include "lv2/ILv2Plugin.h"
 #include "lv2/bundle/LumetaLv2Product.h"
 
+namespace lumeta {
+
 // Declared by lv2.h (as extern "C", without noexcept); nothing in it can
 // throw. Any host thread.
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
@@ -16,3 +18,5 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
   }();
   return index == 0 ? &descriptor.lv2 : nullptr;
 }
+
+}  // namespace lumeta

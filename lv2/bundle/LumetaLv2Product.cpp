@@ -5,6 +5,8 @@
 
 #include "product/Lumeta.h"
 
+namespace lumeta {
+
 namespace {
 
 IEffectBase* CreateLumeta() noexcept {
@@ -45,3 +47,5 @@ const Lv2ProductInfo& LumetaLv2Product() noexcept {
   };
   return info;
 }
+
+}  // namespace lumeta

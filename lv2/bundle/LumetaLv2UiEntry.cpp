@@ -7,6 +7,8 @@
 #include "resources/EmbeddedResources.h"
 #include "sys/ModuleHandle.h"
 
+namespace lumeta {
+
 // The panel's pictures are the table linked into this library.
 __attribute__((constructor)) static void StoreModuleHandle() { SetModuleHandle(EmbeddedResourceModule()); }
 
@@ -20,3 +22,5 @@ LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(std::uint32_t index) 
   }();
   return index == 0 ? &descriptor.lv2 : nullptr;
 }
+
+}  // namespace lumeta

@@ -5,6 +5,8 @@
 #include "lv2/bundle/LumetaLv2Product.h"
 #include "lv2/ui/ILv2Ui.h"
 
+namespace lumeta {
+
 LumetaUiEffect::LumetaUiEffect(ILv2Ui& ui) noexcept : Lumeta(nullptr), ui_(ui) {}
 
 void LumetaUiEffect::BeginParamEdit(int index) noexcept { ui_.EditBegan(index); }
@@ -33,3 +35,5 @@ const Lv2ProductInfo& LumetaLv2UiProduct() noexcept {
   }();
   return info;
 }
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include "lv2/Lv2ProductInfo.h"
 #include "product/Lumeta.h"
 
+namespace lumeta {
+
 class ILv2Ui;
 
 // The product as the LV2 UI holds it: the same class, panel and reactions,
@@ -22,3 +24,5 @@ class LumetaUiEffect : public Lumeta {
 
 // The product's LV2 description with the UI's parts filled in.
 const Lv2ProductInfo& LumetaLv2UiProduct() noexcept;  // [any-thread]
+
+}  // namespace lumeta

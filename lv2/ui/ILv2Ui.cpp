@@ -8,6 +8,8 @@
 #include "framework/IEffectBase.h"
 #include "lv2/PortValue.h"
 
+namespace lumeta {
+
 namespace {
 
 std::uint32_t FloatBits(float value) noexcept {
@@ -47,7 +49,7 @@ void ILv2Ui::FillDescriptor(Descriptor& descriptor, const Lv2ProductInfo& produc
   descriptor.lv2.URI = product.uiUri;
   descriptor.lv2.instantiate = &Instantiate;
   descriptor.lv2.cleanup = &Cleanup;
-  descriptor.lv2.port_event = &::PortEvent;
+  descriptor.lv2.port_event = &lumeta::PortEvent;
   descriptor.lv2.extension_data = &ExtensionData;
   descriptor.product = &product;
 }
@@ -157,3 +159,5 @@ void ILv2Ui::EditEnded(int parameter) noexcept {
     touch_->touch(touch_->handle, static_cast<std::uint32_t>(parameter), false);
   }
 }
+
+}  // namespace lumeta

@@ -8,6 +8,8 @@
 #include "lv2/Lv2PortLayout.h"
 #include "lv2/Lv2ProductInfo.h"
 
+namespace lumeta {
+
 class IEffectBase;
 
 // The LV2 UI of one plug-in instance: a plug-in object of its own (no
@@ -58,3 +60,5 @@ class ILv2Ui {
   // echo of our own edit is not applied a second time.
   std::uint32_t* lastBits_ = nullptr;
 };
+
+}  // namespace lumeta

@@ -6,9 +6,13 @@
 
 #include <new>
 
+namespace lumeta {
+
 IPlatformEditor* CreatePlatformEditor(IEffectBase* plugin, int width, int height, int frameRate,
                                       void* moduleHandle) noexcept {
   IEditorHeadless* editor = new (std::nothrow) IEditorHeadless(plugin, width, height, frameRate);
   if (editor) editor->SetInstanceHandle(moduleHandle);
   return editor;
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include "editor/EditorKey.h"
 
+namespace lumeta {
+
 IEditorHeadless::IEditorHeadless(IEffectBase* plugin, int width, int height, int frameRate,
                                  ResourceFinder finder) noexcept
     : IPlatformEditor(plugin, width, height, frameRate, finder) {}
@@ -70,3 +72,5 @@ bool IEditorHeadless::DeliverKey(int x, int y, int virtualKey) noexcept {
   if (key == KeyNone) return false;
   return KeyPressed(x, y, key);
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include "editor/IPlatformEditor.h"
 
+namespace lumeta {
+
 // A window substitute for systems without an editor window and for tests.
 // It delivers what a window would: creation, timer ticks, paints of an
 // update area, presses, releases, moves with capture, double-clicks, wheel
@@ -54,3 +56,5 @@ class IEditorHeadless : public IPlatformEditor {
   int presentCount_ = 0;
   IRectangle lastPresented_;
 };
+
+}  // namespace lumeta

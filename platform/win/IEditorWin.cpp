@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace lumeta {
+
 namespace {
 
 const char kClassName[] = "IEffectWndClass";
@@ -200,3 +202,5 @@ void IEditorWin::CloseEditorWindow() noexcept {
   DestroyWindow(window);
   if (--gClassUseCount == 0) UnregisterClassA(kClassName, static_cast<HINSTANCE>(InstanceHandle()));
 }
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 
 #include "editor/IPlatformEditor.h"
 
+namespace lumeta {
+
 // The editor as a borderless child window inside the host's window: it
 // copies the surface to the screen, loads pictures from the plug-in's own
 // module, checks for dirty controls on a timer and turns mouse and key
@@ -28,3 +30,5 @@ class IEditorWin : public IPlatformEditor {
  private:
   void* window_ = nullptr;
 };
+
+}  // namespace lumeta

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace lumeta {
+
 struct IEditorX11::Connection {
   Display* display = nullptr;
   Window parent = 0;
@@ -363,3 +365,5 @@ void IEditorX11::HandleKey(const void* data) noexcept {
   XSendEvent(c->display, c->parent, True, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
   XFlush(c->display);
 }
+
+}  // namespace lumeta

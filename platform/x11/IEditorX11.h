@@ -2,6 +2,8 @@
 
 #include "editor/IPlatformEditor.h"
 
+namespace lumeta {
+
 // The editor as a child window inside the host's X11 window. Each open
 // editor has a display connection of its own, so that it never touches the
 // host's connection, its event queue or its threads, and two instances
@@ -57,3 +59,5 @@ class IEditorX11 : public IPlatformEditor {
   int pressY_ = 0;
   unsigned long pressTime_ = 0;
 };
+
+}  // namespace lumeta

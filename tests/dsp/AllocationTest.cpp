@@ -8,6 +8,8 @@
 #include "tests/dsp/DspTestUtil.h"
 #include "tests/support/AllocationCounter.h"
 
+namespace lumeta {
+
 namespace {
 
 TEST(PhaserAllocation, CountingOperatorNewSeesAnAllocation) {
@@ -45,3 +47,5 @@ TEST(PhaserAllocation, EngineNeverAllocates) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

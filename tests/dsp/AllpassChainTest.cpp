@@ -8,6 +8,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -262,3 +264,5 @@ TEST(AllpassChain, FiniteMemoryIsNotTouchedByACoefficientUpdate) {
   EXPECT_EQ(BitsOf(chain.LastOutput()), BitsOf(last));
   for (int k = 0; k < 6; ++k) ExpectSectionEq(chain.Section(k), before[k]);
 }
+
+}  // namespace lumeta

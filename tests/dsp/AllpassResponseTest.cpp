@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 
+namespace lumeta {
+
 // The chain's response against the textbook all-pass, and its processing
 // against its response: a wrong sign or coefficient in either shows up as a
 // magnitude off one, a phase off -pi at the centre, or a sine that does not
@@ -102,3 +104,5 @@ TEST(AllpassResponse, ProcessingASineFollowsTheResponseWithFeedback) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -13,6 +13,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -150,3 +152,5 @@ TEST(PhaserBadValues, AnyStageIndexRuns) {
     RunAndCheck(e, 3000, 5);
   }
 }
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lumeta {
+
 // Deterministic noise, the same on every target.
 class TestNoise {
  public:
@@ -29,3 +31,5 @@ inline std::uint64_t BitsOf(double v) {
 }
 
 inline bool Finite(double v) { return v - v == 0.0; }
+
+}  // namespace lumeta

@@ -11,6 +11,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -107,3 +109,5 @@ TEST(PhaserNonFinite, WithoutTheMendOneNaNWouldStick) {
   chain.SetCoefficients(0.1, 1.0, 1.0);
   EXPECT_TRUE(Finite(chain.Process(0.1, 0, 0.5)));
 }
+
+}  // namespace lumeta

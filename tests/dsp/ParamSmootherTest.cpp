@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumeta {
+
 TEST(ParamSmoother, StartsAtZeroWithTheSpecifiedCoefficients) {
   ParamSmoother s;
   EXPECT_EQ(s.Value(), 0.0);
@@ -29,3 +31,5 @@ TEST(ParamSmoother, ReachesAboutTwoThirdsInAHundredSteps) {
   EXPECT_NEAR(s.Value(), 1.0, 1e-12);
   EXPECT_LE(s.Value(), 1.0);
 }
+
+}  // namespace lumeta

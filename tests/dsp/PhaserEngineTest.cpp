@@ -7,6 +7,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 void Feed(PhaserEngine& e, int frames, unsigned seed = 1, double amplitude = 0.5) {
@@ -365,3 +367,5 @@ TEST(PhaserEngine, ModulatorFrequencyIsIndependentOfTheSampleRate) {
     EXPECT_NEAR(wraps / 20.0, 0.009086 * 900 / 16, 0.06);
   }
 }
+
+}  // namespace lumeta

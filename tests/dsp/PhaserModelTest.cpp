@@ -12,6 +12,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 struct ModelSmoother {
@@ -288,3 +290,5 @@ TEST(PhaserModel, LongRunsMatchBitForBit) {
     if (HasFatalFailure()) return;
   }
 }
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace lumeta {
+
 // With the sweep held still, no feedback and equal wet and dry gains, the
 // effect is dry + all-pass: an odd number of sections cancels the dry signal
 // exactly at the section centre, which is the swept centre frequency the
@@ -85,3 +87,5 @@ TEST(PhaserNotch, TheNotchMovesWithTheCentreAndLeavesOtherFrequencies) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -15,6 +15,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 // Position of a double on the line of all doubles, so that the difference
@@ -198,3 +200,5 @@ TEST(PortableMathAccuracy, HardArgumentsWithinOneUlp) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -11,6 +11,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -151,3 +153,5 @@ TEST(PortableMath, SameBitsOnEveryTarget) {
     EXPECT_EQ(d.Value(), c.digest) << std::hex << "0x" << d.Value();
   }
 }
+
+}  // namespace lumeta

@@ -12,6 +12,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -151,3 +153,5 @@ TEST(PhaserProcessBlock, InPlaceAndEmptyBlocks) {
   inPlace.ProcessBlock(nullptr, nullptr, nullptr, nullptr, -5);
   ExpectSameState(before, inPlace);
 }
+
+}  // namespace lumeta

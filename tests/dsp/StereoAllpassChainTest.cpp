@@ -10,6 +10,8 @@
 
 #include "tests/dsp/DspTestUtil.h"
 
+namespace lumeta {
+
 namespace {
 
 void ExpectSameState(const AllpassChain& a, const AllpassChain& b) {
@@ -27,11 +29,11 @@ void ExpectSameState(const AllpassChain& a, const AllpassChain& b) {
 
 }  // namespace
 
-TEST(StereoAllpassChain, UsesSse2OnX86) {
+// Every x86 build runs both chains in one SSE2 register; a build that lost
+// the flag would still pass the tests below, only slower.
 #if defined(__x86_64__) || defined(__i386__)
-  EXPECT_EQ(LUMETA_DSP_SSE2, 1);
+static_assert(LUMETA_DSP_SSE2 == 1, "x86 builds run both chains in one SSE2 register");
 #endif
-}
 
 TEST(StereoAllpassChain, BitIdenticalToTwoScalarChainsOnALongRandomRun) {
   struct Case {
@@ -84,7 +86,7 @@ TEST(StereoAllpassChain, BitIdenticalToTwoScalarChainsOnALongRandomRun) {
       double xr = noise.Uniform() * c.amplitude;
       if (n % 50021 == 7) xl = std::numeric_limits<double>::quiet_NaN();
       if (n % 70001 == 9) xr = std::numeric_limits<double>::infinity();
-      const StereoSample y = stereo.Process(xl, xr, stageIndex, fbL, fbR);
+      const StereoFrame y = stereo.Process(xl, xr, stageIndex, fbL, fbR);
       const double yl = left.Process(xl, stageIndex, fbL);
       const double yr = right.Process(xr, stageIndex, fbR);
       ASSERT_EQ(BitsOf(y.left), BitsOf(yl)) << "frame " << n;
@@ -119,3 +121,5 @@ TEST(StereoAllpassChain, ClearsOnlyTheNonFiniteChannel) {
   EXPECT_EQ(BitsOf(stereo.Channel(1).LastOutput()), BitsOf(rightBefore.LastOutput()));
   EXPECT_EQ(BitsOf(stereo.Channel(1).Section(3).y2), BitsOf(rightBefore.Section(3).y2));
 }
+
+}  // namespace lumeta

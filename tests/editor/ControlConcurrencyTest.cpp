@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+namespace lumeta {
+
 namespace {
 
 class ControlConcurrencyTest : public EditorFixture {
@@ -56,3 +58,5 @@ TEST_F(ControlConcurrencyTest, HostPushesWhileTheWindowRedrawsAndTheLastValueIsD
 }
 
 }  // namespace
+
+}  // namespace lumeta

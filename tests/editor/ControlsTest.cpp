@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace lumeta {
+
 namespace {
 
 IBitmapStrip FakeStrip(int width, int height, int frames) {
@@ -254,3 +256,5 @@ TEST_F(ControlsTest, OverlayTakesTheWholeAreaUntilItsFirstPaint) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -1,6 +1,8 @@
 #include "editor/IBitmapControl.h"
 #include "tests/editor/EditorFixture.h"
 
+namespace lumeta {
+
 namespace {
 
 // A 64 x 32 surface over a black background and a 10-pixel-wide strip of
@@ -70,7 +72,7 @@ TEST_F(DrawStripTest, DestinationOutsideTheAreaOrWithoutPictureDrawsNothing) {
 TEST_F(DrawStripTest, SourceBeyondThePictureIsNeverRead) {
   editor.DrawArea(IRectangle{0, 0, 64, 32});
   // 24 rows asked for from row 16 of a 32-row picture: only 16 exist.
-  editor.DrawStripArea(strip, IRectangle{0, 0, 30, 24}, 0, 16, IBlendMode{BlendOverwrite, 1.0f});
+  editor.DrawStripArea(strip, IRectangle{0, 0, 30, 24}, 0, 16, IBlendMode{IBlendMethod::Overwrite, 1.0f});
   EXPECT_EQ(png_fixture::CodedY(Pixel(0, 15)), 31);
   EXPECT_TRUE(Black(0, 16));
   EXPECT_TRUE(Black(10, 0));
@@ -86,7 +88,7 @@ TEST_F(DrawStripTest, DrawingBeforeTheSurfaceExistsIsHarmless) {
 TEST_F(DrawStripTest, GrayedControlDrawsAtAQuarterWeight) {
   pictures.Add(103, png_fixture::EncodeArgb(2, 2, std::vector<std::uint32_t>(4, 0xFFC8C8C8u)));
   int index = editor.AddControl(new IBitmapControl(&plugin, 5, 5, 0, editor.LoadBitmapStrip(103, "g.png", 1),
-                                                   IBlendMode{BlendNormal, 1.0f}));
+                                                   IBlendMode{IBlendMethod::Normal, 1.0f}));
   editor.Control(index)->SetGrayed(true);
   editor.DrawArea(IRectangle{0, 0, 64, 32});
   EXPECT_EQ(Pixel(5, 5), 0xFF323232u);
@@ -96,3 +98,5 @@ TEST_F(DrawStripTest, GrayedControlDrawsAtAQuarterWeight) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace lumeta {
+
 // Counts the lookups that reach the resource table.
 inline int& ResourceLookups() {
   static int count = 0;
@@ -93,3 +95,5 @@ class EditorFixture : public ::testing::Test {
   IEditorHeadless editor;
   std::vector<std::string> log;
 };
+
+}  // namespace lumeta

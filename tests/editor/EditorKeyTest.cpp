@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumeta {
+
 namespace {
 
 TEST(EditorKey, MapsVirtualKeyCodesToKeyNumbers) {
@@ -21,3 +23,5 @@ TEST(EditorKey, MapsVirtualKeyCodesToKeyNumbers) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #include "tests/editor/EditorFixture.h"
 
+namespace lumeta {
+
 namespace {
 
 // Probes bound to parameters 0, 2 and 2 again, one without a parameter.
@@ -82,3 +84,5 @@ TEST_F(ParameterSyncTest, AttachingGivesEveryBoundControlItsFirstValueAsDefault)
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -2,6 +2,8 @@
 #include "editor/PngResource.h"
 #include "tests/editor/EditorFixture.h"
 
+namespace lumeta {
+
 namespace {
 
 class PictureLoadingTest : public EditorFixture {
@@ -108,3 +110,5 @@ TEST(BitmapStrip, FramesStartAtRoundedRows) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 // Background (no parameter) under two overlapping probes: "low" bound to
@@ -117,3 +119,5 @@ TEST_F(PointerRoutingTest, KeysAreNeverTakenAndNeverOfferedToTheBackground) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

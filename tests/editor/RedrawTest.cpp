@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -103,3 +105,5 @@ TEST_F(RedrawTest, MarkAllDirtyMarksEveryControl) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

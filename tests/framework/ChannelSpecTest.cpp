@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 TEST(ChannelSpec, TokensBecomePairsAndCounts) {
@@ -75,3 +77,5 @@ TEST(BlockFrames, SameSizeKeepsScratchOtherSizeClearsIt) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

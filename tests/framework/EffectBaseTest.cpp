@@ -7,6 +7,8 @@
 #include <thread>
 #endif
 
+namespace lumeta {
+
 namespace {
 
 class EffectBase : public testing::Test {
@@ -99,3 +101,5 @@ TEST_F(EffectBase, LockIsReentrantAndExcludesOtherThreads) {
 #endif
 
 }  // namespace
+
+}  // namespace lumeta

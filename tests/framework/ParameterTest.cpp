@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace lumeta {
+
 namespace {
 
 IParameter Mix() {
@@ -182,3 +184,5 @@ TEST(Parameter, ValueFromTextReadsTheLeadingNumber) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

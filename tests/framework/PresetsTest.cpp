@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 class Presets : public testing::Test {
@@ -175,3 +177,5 @@ TEST_F(Presets, NegativeNameLengthInABankFails) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 std::vector<unsigned char> Bytes(const StateChunk& c) { return {c.Bytes(), c.Bytes() + c.Size()}; }
@@ -121,3 +123,5 @@ TEST(StateChunk, ResizeZeroFillsAndAnswersTheOldSize) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 // A plug-in base with the host side recorded instead of sent, and a log of
 // the hooks the base calls.
 class TestEffect : public IEffectBase {
@@ -70,3 +72,5 @@ class RecordingEditor : public IEditorLink {
   bool hasWindow = true;
   int idles = 0;
 };
+
+}  // namespace lumeta

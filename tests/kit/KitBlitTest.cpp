@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace lumeta {
+
 namespace {
 
 using Bitmap = std::unique_ptr<KitMemBitmap>;
@@ -40,7 +42,7 @@ TEST(KitBlit, AlphaModeMovesEachChannelBySourceAlphaTimesWeight) {
     SCOPED_TRACE(c.name);
     Bitmap destination = Filled(1, 1, c.destination);
     Bitmap source = Filled(1, 1, c.source);
-    EXPECT_TRUE(KitBlit(destination.get(), source.get(), 0, 0, KitRect{0, 0, 1, 1}, c.weight, KitBlitAlpha));
+    EXPECT_TRUE(KitBlit(destination.get(), source.get(), 0, 0, KitRect{0, 0, 1, 1}, c.weight, KitBlitMode::Alpha));
     std::uint32_t got = destination->Pixels()[0];
     for (int shift : {0, 8, 16, 24}) EXPECT_NEAR(Channel(got, shift), Channel(c.expected, shift), 1) << shift;
   }
@@ -49,7 +51,7 @@ TEST(KitBlit, AlphaModeMovesEachChannelBySourceAlphaTimesWeight) {
 TEST(KitBlit, CopyModeReplacesPixelsAlphaIncluded) {
   Bitmap destination = Filled(2, 1, 0xFF102030u);
   Bitmap source = Filled(2, 1, 0x00ABCDEFu);
-  EXPECT_TRUE(KitBlit(destination.get(), source.get(), 0, 0, KitRect{0, 0, 2, 1}, 1.0f, KitBlitCopy));
+  EXPECT_TRUE(KitBlit(destination.get(), source.get(), 0, 0, KitRect{0, 0, 2, 1}, 1.0f, KitBlitMode::Copy));
   EXPECT_EQ(destination->Pixels()[0], 0x00ABCDEFu);
   EXPECT_EQ(destination->Pixels()[1], 0x00ABCDEFu);
 }
@@ -79,12 +81,12 @@ TEST(KitBlit, ClipsToSourceAndDestination) {
     Bitmap source(KitMemBitmap::Create(4, 4));
     for (int i = 0; i < 16; ++i) source->Pixels()[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
     Bitmap destination = Filled(4, 4, 0u);
-    for (int mode : {KitBlitCopy, KitBlitAlpha}) {
+    for (KitBlitMode mode : {KitBlitMode::Copy, KitBlitMode::Alpha}) {
       for (int i = 0; i < 16; ++i) destination->Pixels()[i] = 0u;
       EXPECT_TRUE(KitBlit(destination.get(), source.get(), c.destX, c.destY, c.rect, 1.0f, mode));
       for (int i = 0; i < 16; ++i) {
         std::uint32_t want = c.expected[i] < 0 ? 0u : 0xFF000000u | static_cast<std::uint32_t>(c.expected[i]);
-        EXPECT_EQ(destination->Pixels()[i], want) << "pixel " << i << " mode " << mode;
+        EXPECT_EQ(destination->Pixels()[i], want) << "pixel " << i << " mode " << static_cast<int>(mode);
       }
     }
   }
@@ -92,9 +94,9 @@ TEST(KitBlit, ClipsToSourceAndDestination) {
 
 TEST(KitBlit, RefusesMissingBitmapsAndUnknownModes) {
   Bitmap bitmap = Filled(1, 1, 0u);
-  EXPECT_FALSE(KitBlit(nullptr, bitmap.get(), 0, 0, KitRect{0, 0, 1, 1}, 1.0f, KitBlitCopy));
-  EXPECT_FALSE(KitBlit(bitmap.get(), nullptr, 0, 0, KitRect{0, 0, 1, 1}, 1.0f, KitBlitCopy));
-  EXPECT_FALSE(KitBlit(bitmap.get(), bitmap.get(), 0, 0, KitRect{0, 0, 1, 1}, 1.0f, 7));
+  EXPECT_FALSE(KitBlit(nullptr, bitmap.get(), 0, 0, KitRect{0, 0, 1, 1}, 1.0f, KitBlitMode::Copy));
+  EXPECT_FALSE(KitBlit(bitmap.get(), nullptr, 0, 0, KitRect{0, 0, 1, 1}, 1.0f, KitBlitMode::Copy));
+  EXPECT_FALSE(KitBlit(bitmap.get(), bitmap.get(), 0, 0, KitRect{0, 0, 1, 1}, 1.0f, static_cast<KitBlitMode>(7)));
 }
 
 TEST(KitBitmaps, CreateRefusesSidesOutsideTheLimits) {
@@ -109,3 +111,5 @@ TEST(KitBitmaps, CreateRefusesSidesOutsideTheLimits) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

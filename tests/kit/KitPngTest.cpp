@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using Bitmap = std::unique_ptr<KitMemBitmap>;
@@ -114,3 +116,5 @@ TEST(KitPng, RejectsBytesThatAreNotAWholePng) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lumeta {
+
 namespace png_fixture {
 
 struct Options {
@@ -96,3 +98,5 @@ namespace png_fixture {
 inline int CodedX(std::uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
 inline int CodedY(std::uint32_t pixel) { return static_cast<int>(pixel & 0xFFFF); }
 }  // namespace png_fixture
+
+}  // namespace lumeta

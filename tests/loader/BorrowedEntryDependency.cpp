@@ -4,6 +4,10 @@
 
 #include "vst/VstAbi.h"
 
+namespace lumeta {
+
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback) { return nullptr; }
 
 extern "C" __attribute__((visibility("default"))) int LumetaFixtureDependencyValue() { return 7; }
+
+}  // namespace lumeta

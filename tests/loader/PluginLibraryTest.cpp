@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace lumeta {
+
 namespace {
 
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -63,3 +65,5 @@ TEST(PluginLibrary, RefusalsAreReportedAndLeaveTheLoadedLibraryAlone) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -3,6 +3,8 @@
 #include "tests/lv2/Lv2Rig.h"
 #include "tests/support/AllocationCounter.h"
 
+namespace lumeta {
+
 namespace {
 
 TEST(AllocationFreeRun, RunningAndChangingPortsAllocatesNothing) {
@@ -18,3 +20,5 @@ TEST(AllocationFreeRun, RunningAndChangingPortsAllocatesNothing) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

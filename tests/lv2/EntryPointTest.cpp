@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using DescriptorFunction = const LV2_Descriptor* (*)(std::uint32_t);
@@ -70,3 +72,5 @@ TEST_F(EntryPoint, TwoInstancesRunIndependently) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 std::string Scratch() {
@@ -106,3 +108,5 @@ TEST(HostRender, Lv2FileRendersTheSameSamplesAsTheVstPlugin) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 const std::string& Scratch() {
@@ -121,3 +123,5 @@ TEST(HostSession, ArdourRendersSavesReloadsAndRendersAgainWithTheSameValues) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -14,6 +14,8 @@
 #include "lv2/bundle/LumetaLv2Product.h"
 #include "product/Lumeta.h"
 
+namespace lumeta {
+
 // One bound Lumeta instance as an LV2 host drives it: a URID map, options,
 // seven control ports, the meter and two stereo buffers, all connected.
 class Lv2Rig {
@@ -100,3 +102,5 @@ class Lv2Rig {
   LV2_Feature mapFeature_{};
   LV2_Feature optionsFeature_{};
 };
+
+}  // namespace lumeta

@@ -5,6 +5,8 @@
 
 #include "tests/lv2/Lv2Rig.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -80,3 +82,5 @@ TEST(ParameterPorts, AChangedStagesPortRestartsTheSweep) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

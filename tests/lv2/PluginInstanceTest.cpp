@@ -6,6 +6,8 @@
 
 #include "tests/lv2/Lv2Rig.h"
 
+namespace lumeta {
+
 namespace {
 
 TEST(PluginInstance, UnusableRatesCreateNoInstance) {
@@ -168,3 +170,5 @@ TEST(PluginInstance, TheMeterCarriesTheSweptFrequencyBar) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -8,6 +8,8 @@
 #include "lv2/Lv2Turtle.h"
 #include "tests/framework/TestEffect.h"
 
+namespace lumeta {
+
 namespace {
 
 TEST(Turtle, SymbolsFromNames) {
@@ -88,3 +90,5 @@ TEST_F(TurtleFixture, ABundleWithoutUiNamesNone) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

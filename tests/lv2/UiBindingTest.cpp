@@ -16,6 +16,8 @@
 // Last: Xlib's macros (None among them) would break the headers above.
 #include <X11/Xlib.h>
 
+namespace lumeta {
+
 namespace {
 
 // What a host hears from the UI.
@@ -184,3 +186,5 @@ TEST_F(UiBinding, WithoutTouchEditsStillReachTheHost) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

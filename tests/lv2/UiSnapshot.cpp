@@ -25,6 +25,8 @@
 #include "resources/EmbeddedResources.h"
 #include "sys/ModuleHandle.h"
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kWidth = 424;
@@ -132,6 +134,10 @@ bool Matches(Display* display, Window panel, const Picture& want, const char* wh
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   bool drag = false;

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 // A knob that draws nothing and logs what reaches it.
@@ -129,3 +131,5 @@ TEST_F(EditorHeadlessTest, KeysWithANumberAreOfferedAndPassedOnWhenNotTaken) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

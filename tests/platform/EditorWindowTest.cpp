@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lumeta {
+
 namespace {
 
 void* const kMessageOnlyParent = reinterpret_cast<void*>(static_cast<long long>(-3));
@@ -69,3 +71,5 @@ TEST(EditorWindow, OpensAndClosesRepeatedlyMarksControlsAndClosesOnDestruction) 
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 TEST(AllocationFreeAudio, ProcessingAndParameterChangesAllocateNothing) {
@@ -32,3 +34,5 @@ TEST(AllocationFreeAudio, ProcessingAndParameterChangesAllocateNothing) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using Dispatcher = LumetaFixture;
@@ -375,3 +377,5 @@ TEST_F(Dispatcher, NullObjectAnswersZero) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

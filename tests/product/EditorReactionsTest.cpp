@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 class EditorReactions : public LumetaFixture {
@@ -92,3 +94,5 @@ TEST_F(EditorReactions, HugeNegativeStagesRunsOneSection) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

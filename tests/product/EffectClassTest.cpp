@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using EffectClass = LumetaFixture;
@@ -199,3 +201,5 @@ TEST_F(EffectClass, ProgramsMatchTheFactoryTable) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

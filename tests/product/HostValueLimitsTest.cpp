@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using HostValueLimits = LumetaFixture;
@@ -147,3 +149,5 @@ TEST_F(HostValueLimits, EditorAndDisplayRequestLimitToo) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -13,6 +13,8 @@
 #include <thread>
 #endif
 
+namespace lumeta {
+
 namespace {
 
 IEffectVST* MakeLumeta(audioMasterCallback callback) noexcept { return new (std::nothrow) Lumeta(callback); }
@@ -112,3 +114,5 @@ TEST(Instances, AudioAndParameterThreadsShareOneInstanceSafely) {
 #endif
 
 }  // namespace
+
+}  // namespace lumeta

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace lumeta {
+
 // One Lumeta instance driven through its effect record, with the host side
 // recorded.
 class LumetaFixture : public testing::Test {
@@ -37,3 +39,5 @@ class LumetaFixture : public testing::Test {
   Lumeta* plugin = nullptr;
   AEffect* effect = nullptr;
 };
+
+}  // namespace lumeta

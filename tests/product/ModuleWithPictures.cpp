@@ -4,9 +4,13 @@
 #include "sys/ModuleHandle.h"
 #include "resources/EmbeddedResources.h"
 
+namespace lumeta {
+
 namespace {
 const bool kModuleStored = [] {
   SetModuleHandle(EmbeddedResourceModule());
   return true;
 }();
 }  // namespace
+
+}  // namespace lumeta

@@ -10,6 +10,7 @@
 #include "kit/KitSysBitmap.h"
 #include "sys/ResourceLookup.h"
 #include "product/IRadioGridControl.h"
+#include "product/Lumeta.h"
 #include "product/LumetaPanel.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/framework/TestEffect.h"
@@ -20,20 +21,14 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 class PanelLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* names[] = {"Mix", "Stages", "Freq", "Feedback", "Spread", "Rate", "Depth"};
-    const double defaults[] = {0.5, 3, 0.0, 0.5, 1.0, 0.29, 1.0};
-    for (int i = 0; i < 7; ++i) {
-      if (i == 1) {
-        plugin.Param(i)->DefineInteger(names[i], defaults[i], 0, 5);
-      } else {
-        plugin.Param(i)->DefineContinuous(names[i], defaults[i], 0.0, 1.0, 0.01);
-      }
-    }
+    DefineLumetaParameters(plugin);
     editor = BuildLumetaPanel(&plugin, EmbeddedResourceModule(), indices);
     ASSERT_NE(editor, nullptr);
     plugin.AttachEditor(editor);
@@ -90,7 +85,7 @@ TEST_F(PanelLayoutTest, EighteenControlsInTheirOrderPlacesAndParameters) {
     EXPECT_EQ(control->DrawArea(), c.area);
     EXPECT_EQ(control->ParameterIndex(), c.parameter);
     EXPECT_FLOAT_EQ(control->Blend().weight, 1.0f);
-    EXPECT_EQ(control->Blend().method, i == 0 ? BlendOverwrite : BlendNormal);
+    EXPECT_EQ(control->Blend().method, i == 0 ? IBlendMethod::Overwrite : IBlendMethod::Normal);
     const IBitmapStrip* strip = nullptr;
     switch (c.kind) {
       case Kind::Knob: {
@@ -229,3 +224,5 @@ TEST_F(PanelLayoutTest, WholePanelComposesBackgroundThenControlsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

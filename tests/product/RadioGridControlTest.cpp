@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 IBitmapStrip StagesStrip() {
@@ -151,3 +153,5 @@ TEST_F(RadioGridControlTest, GridsOutsideTheirLimitsNeverSelect) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

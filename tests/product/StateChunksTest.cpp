@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using StateChunks = LumetaFixture;
@@ -154,3 +156,5 @@ TEST_F(StateChunks, HostMayHandBackAnyPartOfOurOwnBuffer) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace lumeta {
+
 // The product's hooks say which lock their callers hold; test builds check
 // it, so a binding that calls them without the lock is caught here and not
 // by a rare race in a host.
@@ -42,3 +44,5 @@ TEST(ThreadRulesOfTheProduct, CheckedInTestBuildsOnly) { GTEST_SKIP() << "built 
 #endif
 
 }  // namespace
+
+}  // namespace lumeta

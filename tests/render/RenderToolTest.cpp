@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 std::string Scratch(const std::string& name) {
@@ -297,3 +299,5 @@ TEST(RenderTool, DemoRateHasTheSameRange) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -296,3 +298,5 @@ TEST_F(PanelPictures, MarkerIsASmallBrightMarkAtItsPositionAndClearElsewhere) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -7,20 +7,24 @@
 #include <cstdlib>
 #include <new>
 
+namespace lumeta {
+
 namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
 long AllocationCount() noexcept { return gAllocations.load(); }
 
+}  // namespace lumeta
+
 void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  lumeta::gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  lumeta::gAllocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }

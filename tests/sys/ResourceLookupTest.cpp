@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 
 const unsigned char kFirst[] = {1, 2, 3};
@@ -70,3 +72,5 @@ TEST(ResourceLookup, PanelPicturesAreLinkedInAsPngResources) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

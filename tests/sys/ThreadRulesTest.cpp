@@ -7,6 +7,8 @@
 #include <thread>
 #endif
 
+namespace lumeta {
+
 namespace {
 
 TEST(ThreadRules, ThreadNumbersAreNonZeroAndStable) {
@@ -70,3 +72,5 @@ TEST(ThreadRules, BrokenRulesReachTheHandler) {
 #endif
 
 }  // namespace
+
+}  // namespace lumeta

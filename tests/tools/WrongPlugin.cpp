@@ -5,6 +5,10 @@
 
 #include "vst/VstAbi.h"
 
+// A stand-in for another vendor's library, written against our record
+// declarations but not part of our code.
+using namespace lumeta;
+
 #ifdef _WIN32
 #define FIXTURE_EXPORT extern "C" __declspec(dllexport)
 #else

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 class AudioCallbacks : public testing::Test {
@@ -173,3 +175,5 @@ TEST_F(AudioCallbacks, NullRecordObjectIsIgnoredEverywhere) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

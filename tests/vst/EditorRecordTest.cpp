@@ -3,6 +3,8 @@
 #include "tests/framework/TestEffect.h"
 #include "tests/vst/PassThroughPlugin.h"
 
+namespace lumeta {
+
 namespace {
 
 // The record claims an editor only when the attached one can open a window;
@@ -37,3 +39,5 @@ TEST(EditorRecord, EditIdleReachesTheEditorAndAnswersZero) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

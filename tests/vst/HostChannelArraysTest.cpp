@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace lumeta {
+
 // Hosts index their block arrays by channel and may pass more entries than
 // the plug-in has channels; whichever channels are connected, each one must
 // meet its own host block, on every processing path and in every piece of a
@@ -158,3 +160,5 @@ TEST(HostChannelArrays, ArraysOnlyAsLongAsTheConnectedChannelsAreEnough) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <new>
 
+namespace lumeta {
+
 namespace {
 
 TEST(HostIdentification, ProductTextsGiveKinds) {
@@ -153,3 +155,5 @@ TEST(Entry, RecordAlwaysOffersAtLeastOneProgram) {
 }
 
 }  // namespace
+
+}  // namespace lumeta

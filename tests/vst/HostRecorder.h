@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 // The host side of a test: a callback that records every request the
 // plug-in sends and answers with canned values. The recorder is found
 // through the record's user field, which belongs to the host.
@@ -59,3 +61,5 @@ struct HostRecorder {
     }
   }
 };
+
+}  // namespace lumeta

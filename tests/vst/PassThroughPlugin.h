@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace lumeta {
+
 // A binding with the base's pass-through processing, two parameters and a
 // log of processing calls.
 class PassThroughPlugin : public IEffectVST {
@@ -32,3 +34,5 @@ class PassThroughPlugin : public IEffectVST {
   std::vector<int> calls;
   int resets = 0;
 };
+
+}  // namespace lumeta

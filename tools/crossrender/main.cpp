@@ -17,6 +17,8 @@
 #include <limits>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 // The input uses integer arithmetic and plain additions only, so it is the
@@ -192,6 +194,10 @@ int Compare(double limit, int count, char** paths) {
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "render") == 0) return Render(argv[2], argv[3]);

@@ -28,6 +28,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kRing = 4096;  // frames of input the calls walk through
@@ -173,6 +175,10 @@ int Usage() {
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   int reps = 7;

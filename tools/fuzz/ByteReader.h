@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lumeta {
+
 // Reads a fuzzer's input front to back; once it is used up every read
 // answers zero, so any input is a complete, valid script.
 class ByteReader {
@@ -46,3 +48,5 @@ class ByteReader {
   std::size_t size_;
   std::size_t position_ = 0;
 };
+
+}  // namespace lumeta

@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -250,3 +252,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace lumeta

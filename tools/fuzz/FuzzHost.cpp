@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+namespace lumeta {
+
 namespace {
 
 IEffectVST* MakeLumeta(audioMasterCallback hostCallback) noexcept { return new (std::nothrow) Lumeta(hostCallback); }
@@ -147,3 +149,5 @@ void FuzzHost::ProcessAndCheck(int callback, int frames, double peak) noexcept {
     if (!ok) Broken("output not finite within +-1", i);
   }
 }
+
+}  // namespace lumeta

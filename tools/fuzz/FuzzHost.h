@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace lumeta {
+
 // One plug-in instance made through the entry point's own routine and
 // driven through its effect record, with the checks that must hold after
 // every step a host takes. A broken check prints what broke and aborts,
@@ -46,3 +48,5 @@ class FuzzHost {
   AEffect* effect_ = nullptr;
   unsigned seed_ = 1;
 };
+
+}  // namespace lumeta

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -83,6 +85,10 @@ std::vector<Bytes> ConversationSeeds() {
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lumeta {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader reader(data, size);
   std::uint8_t mode = reader.Byte();
@@ -37,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.ProcessAndCheck(0, 512, 0.25);
   return 0;
 }
+
+}  // namespace lumeta

@@ -10,6 +10,8 @@
 #include <link.h>
 #endif
 
+namespace lumeta {
+
 PluginLibrary::~PluginLibrary() {
   if (!handle_) return;
 #ifdef _WIN32
@@ -79,3 +81,5 @@ bool PluginLibrary::Owns(const void* address) const {
   return std::strcmp(info.dli_fname, map->l_name) == 0;
 #endif
 }
+
+}  // namespace lumeta

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace lumeta {
+
 using PluginEntry = AEffect*(VST_CALL*)(audioMasterCallback hostCallback);
 
 // A loaded library, unloaded when the object goes. Hosts keep a plug-in's
@@ -38,3 +40,5 @@ class PluginLibrary {
   std::string path_;
   std::string error_;
 };
+
+}  // namespace lumeta

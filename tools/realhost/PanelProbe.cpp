@@ -22,6 +22,8 @@
 #include "tools/testhost/checks/PanelPng.h"
 #include "tools/testhost/checks/PanelReference.h"
 
+namespace lumeta {
+
 namespace {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -107,6 +109,10 @@ void Probe(HostContext& host, Display* display, Window window, const char* scree
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

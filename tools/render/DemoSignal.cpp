@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace lumeta {
+
 namespace {
 // Saw with the discontinuity smoothed by a two-sample polynomial step
 // (polyBLEP), so the chord stays bright without aliasing hash.
@@ -52,3 +54,5 @@ void MakeDemoSignal(double sampleRate, double seconds, std::vector<double>& left
     right[i] = envelope * (0.06 * r + 0.05 * white);
   }
 }
+
+}  // namespace lumeta

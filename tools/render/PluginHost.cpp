@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 VstIntPtr VST_CALL HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
   switch (opcode) {
@@ -105,3 +107,5 @@ void PluginHost::Process(double* left, double* right, double* outLeft, double* o
     effect_->processDoubleReplacing(effect_, in, out, n);
   }
 }
+
+}  // namespace lumeta

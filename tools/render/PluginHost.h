@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace lumeta {
+
 // A minimal host for one plug-in library: loads it through its exported
 // entry point and drives it through the effect record.
 class PluginHost {
@@ -43,3 +45,5 @@ class PluginHost {
   int blockFrames_ = 512;
   bool running_ = false;
 };
+
+}  // namespace lumeta

@@ -21,6 +21,8 @@
 #define LUMETA_DEFAULT_PLUGIN "Lumeta.so"
 #endif
 
+namespace lumeta {
+
 namespace {
 
 // The sample rates the renderer accepts, for input files and the demo alike;
@@ -252,6 +254,10 @@ void ShowProgress(sf_count_t done, sf_count_t total) {
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   Options options;

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace lumeta {
+
 int InstanceLog::Count(VstInt32 opcode) const {
   return static_cast<int>(std::count_if(requests.begin(), requests.end(),
                                         [opcode](const HostRequest& r) { return r.opcode == opcode; }));
@@ -256,3 +258,5 @@ long long EnvironmentCount(const char* name, long long fallback) {
   long long n = std::strtoll(text, &end, 10);
   return (end && *end == '\0' && n > 0) ? n : fallback;
 }
+
+}  // namespace lumeta

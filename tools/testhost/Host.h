@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 // One request a plug-in sent to the host callback.
 struct HostRequest {
   VstInt32 opcode;
@@ -137,3 +139,5 @@ struct CheckRegistrar {
   static void function(HostContext& host);                                                    \
   static const CheckRegistrar TESTHOST_CHECK_CAT(function, Registrar)(name, &function);      \
   static void function(HostContext& host)
+
+}  // namespace lumeta

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 int Usage() {
@@ -86,6 +88,10 @@ int PrintIdentity(const PluginLibrary& library) {
 }
 
 }  // namespace
+
+}  // namespace lumeta
+
+using namespace lumeta;
 
 int main(int argc, char** argv) {
   bool verbose = false;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 AEffect* OpenInstance(HostContext& host) {
@@ -88,3 +90,5 @@ TESTHOST_CHECK(AudioLongCallsAreSplit, "audio.longCallsAreSplit") {
     }
   }
 }
+
+}  // namespace lumeta

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 // Budget per cycle for heap growth: allocator bookkeeping may wander a
@@ -111,3 +113,5 @@ TESTHOST_CHECK(InstanceCyclesLeaveNothingBehind, "cycles.instances") {
     host.Fail("the heap grew by %lld bytes per instance", grown / cycles);
   }
 }
+
+}  // namespace lumeta

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace lumeta {
+
 namespace {
 
 std::string TextOf(HostContext& host, AEffect* effect, VstInt32 opcode, VstInt32 index) {
@@ -125,3 +127,5 @@ TESTHOST_CHECK(StateRoundTrip, "state.roundTrip") {
   }
   if (host.Dispatch(effect, effSetChunk, 0, bankSize, &bank[0]) != 1) host.Fail("bank chunk not accepted");
 }
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #include "tools/testhost/checks/EditGestures.h"
 
+namespace lumeta {
+
 std::vector<HostRequest> Gestures(const InstanceLog& log) {
   std::vector<HostRequest> gestures;
   for (const HostRequest& r : log.requests) {
@@ -61,3 +63,5 @@ void ExpectDragReleasedOutside(HostContext& host, EditorWindow& window) {
     host.Fail("the drag outside the window did not reach the top of Mix");
   }
 }
+
+}  // namespace lumeta

@@ -8,6 +8,8 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/EditorWindow.h"
 
+namespace lumeta {
+
 inline bool Near(double got, double want) { return std::fabs(got - want) < 1e-6; }
 
 // The host's requests that make up an edit gesture, in order.
@@ -23,3 +25,5 @@ void ExpectDragGesture(HostContext& host, EditorWindow& window, unsigned keys, d
 // A drag that leaves the window and is released outside still arrives:
 // the window holds the pointer. Positions outside are negative.
 void ExpectDragReleasedOutside(HostContext& host, EditorWindow& window);
+
+}  // namespace lumeta

@@ -7,6 +7,8 @@
 #include "tools/testhost/checks/EditorWindow.h"
 #include "tools/testhost/checks/PanelReference.h"
 
+namespace lumeta {
+
 TESTHOST_CHECK(EditorFollowsTheHost, "editor.hostChanges") {
   std::unique_ptr<EditorWindow> window = OpenEditorWindow(host, 100, 100);
   Picture previous;
@@ -88,3 +90,5 @@ TESTHOST_CHECK(EditorFollowsTheHost, "editor.hostChanges") {
     previous = shown;
   }
 }
+
+}  // namespace lumeta

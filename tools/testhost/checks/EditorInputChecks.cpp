@@ -4,6 +4,8 @@
 #include "tools/testhost/checks/EditGestures.h"
 #include "tools/testhost/checks/EditorWindow.h"
 
+namespace lumeta {
+
 TESTHOST_CHECK(EditorFineDrag, "editor.fineDrag") {
   std::unique_ptr<EditorWindow> window = OpenEditorWindow(host, 100, 100);
   Picture before;
@@ -48,3 +50,5 @@ TESTHOST_CHECK(EditorDoubleClickRestores, "editor.doubleClick") {
   window->Click(163, 63);
   if (CountFor(Gestures(window->Log()), audioMasterBeginEdit, 2) != 1) host.Fail("a second press elsewhere was lost");
 }
+
+}  // namespace lumeta

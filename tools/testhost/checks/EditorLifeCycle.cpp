@@ -3,6 +3,8 @@
 #include "tools/testhost/checks/EditGestures.h"
 #include "tools/testhost/checks/PanelReference.h"
 
+namespace lumeta {
+
 bool ExpectTwoInstances(HostContext& host, EditorWindow& first, EditorWindow& second,
                         const std::function<void()>& whileBothOpen, const std::function<void()>& afterFirstClosed) {
   Picture shownFirst, shownSecond;
@@ -32,3 +34,5 @@ void ExpectReopenedWindowWorks(HostContext& host, EditorWindow& window, const ch
   window.Click(38, 63);
   if (CountFor(Gestures(window.Log()), audioMasterBeginEdit, 0) != 1) host.Fail("the reopened window took no press");
 }
+
+}  // namespace lumeta

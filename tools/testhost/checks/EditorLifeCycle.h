@@ -8,6 +8,8 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/EditorWindow.h"
 
+namespace lumeta {
+
 // Two instances' editors open at once show the same panel. Once the first
 // is closed the other still paints and reacts, and the closed one's
 // instance hears nothing of it. The window system checks its own
@@ -19,3 +21,5 @@ bool ExpectTwoInstances(HostContext& host, EditorWindow& first, EditorWindow& se
 // After the openings and closings the window still paints the whole panel
 // and takes a press.
 void ExpectReopenedWindowWorks(HostContext& host, EditorWindow& window, const char* what);
+
+}  // namespace lumeta

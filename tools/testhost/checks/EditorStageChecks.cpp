@@ -5,6 +5,8 @@
 #include "tools/testhost/checks/EditorWindow.h"
 #include "tools/testhost/checks/PanelReference.h"
 
+namespace lumeta {
+
 TESTHOST_CHECK(EditorStageCells, "editor.stageCells") {
   std::unique_ptr<EditorWindow> window = OpenEditorWindow(host, 100, 100);
   Picture before;
@@ -101,3 +103,5 @@ TESTHOST_CHECK(EditorGrayedAtMixZero, "editor.grayedAtMixZero") {
   window->Click(163, 63);
   if (CountFor(Gestures(window->Log()), audioMasterBeginEdit, 2) != 1) host.Fail("Freq stayed grayed at Mix 0.01");
 }
+
+}  // namespace lumeta

@@ -9,6 +9,8 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/PanelPicture.h"
 
+namespace lumeta {
+
 // Keys held around a press, drag or release, whatever the window system
 // calls them.
 enum HeldKeys : unsigned { kNoKeys = 0, kShiftKey = 1, kControlKey = 2 };
@@ -52,3 +54,5 @@ class EditorWindow {
 // The window system's harness: a plug-in instance with its editor open in
 // a window of the host's placed at left, top on the screen.
 std::unique_ptr<EditorWindow> OpenEditorWindow(HostContext& host, int left, int top);
+
+}  // namespace lumeta

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 
 // The record with its instance-specific pointers removed, for comparing
@@ -92,3 +94,5 @@ TESTHOST_CHECK(InstancesCloseInAnyOrder, "entry.close_any_order") {
   host.Close(b);
   host.Close(c);
 }
+
+}  // namespace lumeta

@@ -1,5 +1,7 @@
 #include "tools/testhost/checks/PanelPicture.h"
 
+namespace lumeta {
+
 namespace {
 
 bool Inside(const Area& a, int x, int y) { return x >= a.left && x < a.right && y >= a.top && y < a.bottom; }
@@ -67,3 +69,5 @@ int DistinctColours(const Picture& picture) {
   }
   return static_cast<int>(seen.size());
 }
+
+}  // namespace lumeta

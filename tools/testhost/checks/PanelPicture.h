@@ -8,6 +8,8 @@
 
 #include "tools/testhost/Host.h"
 
+namespace lumeta {
+
 constexpr int kPanelWidth = 424;
 constexpr int kPanelHeight = 104;
 
@@ -43,3 +45,5 @@ void ExpectSame(HostContext& host, const char* what, const Picture& got, const P
 void ExpectChangedIn(HostContext& host, const char* what, const Picture& before, const Picture& after,
                      const std::vector<Area>& areas);
 int DistinctColours(const Picture& picture);
+
+}  // namespace lumeta

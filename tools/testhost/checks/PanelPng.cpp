@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace lumeta {
+
 bool SavePng(const std::string& path, const Picture& picture) {
   std::vector<unsigned char> rgb(picture.size() * 3);
   for (std::size_t i = 0; i < picture.size(); ++i) {
@@ -51,3 +53,5 @@ void SaveScreenshot(HostContext& host, const std::string& path, const Picture& s
     ExpectSame(host, "the saved screenshot", saved, shown);
   }
 }
+
+}  // namespace lumeta

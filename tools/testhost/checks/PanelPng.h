@@ -7,7 +7,11 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/PanelPicture.h"
 
+namespace lumeta {
+
 bool SavePng(const std::string& path, const Picture& picture);
 bool LoadPng(const std::string& path, Picture& picture);
 // Writes the screenshot to path and reads it back; a failure is the check's.
 void SaveScreenshot(HostContext& host, const std::string& path, const Picture& shown);
+
+}  // namespace lumeta

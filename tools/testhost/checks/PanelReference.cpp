@@ -9,6 +9,8 @@
 #include "sys/ModuleHandle.h"
 #include "vst/VstEntry.h"
 
+namespace lumeta {
+
 namespace {
 
 IEffectVST* MakeReference(audioMasterCallback hostCallback) noexcept { return new (std::nothrow) Lumeta(hostCallback); }
@@ -46,3 +48,5 @@ bool ReferencePanel::Compose(Picture& picture) {
   }
   return true;
 }
+
+}  // namespace lumeta

@@ -8,6 +8,8 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/PanelPicture.h"
 
+namespace lumeta {
+
 class ReferencePanel {
  public:
   explicit ReferencePanel(HostContext& host);
@@ -23,3 +25,5 @@ class ReferencePanel {
   AEffect* effect_ = nullptr;
   InstanceLog log_;
 };
+
+}  // namespace lumeta

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace lumeta {
+
 TESTHOST_CHECK(RatesAndBlocksGiveTheSameSamples, "rates.blocks") {
   const float kRates[] = {8000.0f, 11025.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f, 768000.0f};
   const int kBlocks[] = {1, 17, 32, 511, 512, 513, 4096, 16384};
@@ -37,3 +39,5 @@ TESTHOST_CHECK(RatesAndBlocksGiveTheSameSamples, "rates.blocks") {
     }
   }
 }
+
+}  // namespace lumeta

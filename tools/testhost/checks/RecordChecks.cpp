@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace lumeta {
+
 namespace {
 
 struct FieldExpectation {
@@ -100,3 +102,5 @@ TESTHOST_CHECK(UserFieldIsLeftToTheHost, "record.user_null") {
   effect->user = nullptr;
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
+
+}  // namespace lumeta

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kFrames = 8192;
@@ -125,3 +127,5 @@ TESTHOST_CHECK(ProcessingWhileAnotherThreadHammers, "threads.hammer") {
               rounds.load() * kFrames / kBlock, hammerSteps.load());
   if (hammerSteps == 0) host.Fail("the hammering thread took no step");
 }
+
+}  // namespace lumeta

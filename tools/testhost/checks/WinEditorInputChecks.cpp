@@ -10,6 +10,8 @@
 #include "tools/testhost/checks/PanelReference.h"
 #include "tools/testhost/checks/WinEditorSession.h"
 
+namespace lumeta {
+
 TESTHOST_CHECK(EditorMixDrag, "editor.mixDrag") {
   WinEditorSession session(host, 100, 100);
   Picture before;
@@ -104,3 +106,5 @@ TESTHOST_CHECK(EditorButtonsAndCapture, "editor.buttons") {
     host.Fail("closing while a knob is held sent an end edit or lost the begin");
   }
 }
+
+}  // namespace lumeta

@@ -9,6 +9,8 @@
 #include "tools/testhost/checks/EditGestures.h"
 #include "tools/testhost/checks/WinEditorSession.h"
 
+namespace lumeta {
+
 namespace {
 
 // Keys the host's top-level window received, recorded by a subclass.
@@ -50,3 +52,5 @@ TESTHOST_CHECK(EditorPassesKeysToTheHost, "editor.keys") {
   }
   if (!Gestures(session.Log()).empty()) host.Fail("a key changed a parameter");
 }
+
+}  // namespace lumeta

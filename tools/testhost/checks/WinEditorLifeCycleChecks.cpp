@@ -7,6 +7,8 @@
 #include "tools/testhost/checks/EditorLifeCycle.h"
 #include "tools/testhost/checks/WinEditorSession.h"
 
+namespace lumeta {
+
 TESTHOST_CHECK(EditorOpensAndClosesRepeatedly, "editor.openClose") {
   WinEditorSession session(host, 100, 100);
   if (!session.Ready()) return;
@@ -62,3 +64,5 @@ TESTHOST_CHECK(EditorTwoInstances, "editor.twoInstances") {
   second.CloseEditor();
   if (ClassRegistered(module)) host.Fail("the class outlived both windows");
 }
+
+}  // namespace lumeta

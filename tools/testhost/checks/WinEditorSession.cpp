@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace lumeta {
+
 namespace {
 
 const char kFrameClass[] = "LumetaTestHostFrame";
@@ -228,3 +230,5 @@ void WinEditorSession::Wheel(int x, int y, int delta, unsigned keys) {
 void WinEditorSession::Send(UINT message, WPARAM wParam, int x, int y) {
   SendMessageA(child_, message, wParam, At(x, y));
 }
+
+}  // namespace lumeta

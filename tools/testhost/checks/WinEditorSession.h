@@ -14,6 +14,8 @@
 #include "tools/testhost/checks/EditorWindow.h"
 #include "tools/testhost/checks/PanelPicture.h"
 
+namespace lumeta {
+
 constexpr WPARAM kEditorTimer = 2;
 constexpr DWORD kTimeoutMs = 3000;
 constexpr char kEditorClass[] = "IEffectWndClass";
@@ -77,3 +79,5 @@ class WinEditorSession final : public EditorWindow {
   HINSTANCE module_ = nullptr;
   std::unique_ptr<Probe> probe_;
 };
+
+}  // namespace lumeta

@@ -12,6 +12,8 @@
 #include "tools/testhost/checks/PanelReference.h"
 #include "tools/testhost/checks/WinEditorSession.h"
 
+namespace lumeta {
+
 namespace {
 
 // Where the screenshot goes: the build folder's screenshots/ when CTest
@@ -98,3 +100,5 @@ TESTHOST_CHECK(EditorWindowShowsThePanel, "editor.window") {
   Picture later;
   if (session.Capture(later)) ExpectSame(host, "the idle window", later, composed);
 }
+
+}  // namespace lumeta

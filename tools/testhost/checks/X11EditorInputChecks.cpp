@@ -9,6 +9,8 @@
 #include "tools/testhost/checks/PanelReference.h"
 #include "tools/testhost/checks/X11EditorSession.h"
 
+namespace lumeta {
+
 TESTHOST_CHECK(EditorX11MixDrag, "editor.mixDrag") {
   X11EditorSession session(host, 100, 100);
   Picture before;
@@ -104,3 +106,5 @@ TESTHOST_CHECK(EditorX11ButtonsAndGrab, "editor.buttons") {
     host.Fail("closing while a knob is held sent an end edit or lost the begin");
   }
 }
+
+}  // namespace lumeta

@@ -11,6 +11,8 @@
 #include "tools/testhost/checks/EditGestures.h"
 #include "tools/testhost/checks/X11EditorSession.h"
 
+namespace lumeta {
+
 TESTHOST_CHECK(EditorX11PassesKeysToTheHost, "editor.keys") {
   X11EditorSession session(host, 100, 100);
   Picture shown;
@@ -45,3 +47,5 @@ TESTHOST_CHECK(EditorX11PassesKeysToTheHost, "editor.keys") {
   }
   if (!Gestures(session.Log()).empty()) host.Fail("a key changed a parameter");
 }
+
+}  // namespace lumeta

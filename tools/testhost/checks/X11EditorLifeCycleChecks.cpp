@@ -11,6 +11,8 @@
 #include "tools/testhost/checks/EditorLifeCycle.h"
 #include "tools/testhost/checks/X11EditorSession.h"
 
+namespace lumeta {
+
 namespace {
 
 int OpenFileCount() {
@@ -102,3 +104,5 @@ TESTHOST_CHECK(EditorX11RefusesAMissingParent, "editor.missingParent") {
   session.Idle();
   session.CloseEditor();
 }
+
+}  // namespace lumeta

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace lumeta {
+
 namespace {
 
 constexpr int kIdleMs = 33;  // effEditIdle about 30 times a second
@@ -237,3 +239,5 @@ bool X11EditorSession::CaptureRedrawn(Picture& picture) {
   Settle();
   return Capture(picture);
 }
+
+}  // namespace lumeta

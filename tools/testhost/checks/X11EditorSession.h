@@ -15,6 +15,8 @@
 #include "tools/testhost/checks/EditorWindow.h"
 #include "tools/testhost/checks/PanelPicture.h"
 
+namespace lumeta {
+
 void SleepMs(int ms);
 // How often the host's X error handler was called; and whether it is the
 // one installed, as it must be after every call into the plug-in.
@@ -72,3 +74,5 @@ class X11EditorSession final : public EditorWindow {
   bool frameDestroyed_ = false;
   std::chrono::steady_clock::time_point lastPress_{};
 };
+
+}  // namespace lumeta

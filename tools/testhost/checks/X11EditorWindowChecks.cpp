@@ -10,6 +10,8 @@
 #include "tools/testhost/checks/PanelReference.h"
 #include "tools/testhost/checks/X11EditorSession.h"
 
+namespace lumeta {
+
 namespace {
 
 std::string ScreenshotPath() {
@@ -50,3 +52,5 @@ TESTHOST_CHECK(EditorX11ShowsThePanel, "editor.window") { CheckWindowShowsThePan
 TESTHOST_CHECK(EditorX11ShowsThePanelWithoutHostDisplay, "editor.windowWithoutDisplay") {
   CheckWindowShowsThePanel(host, DisplayHint::Zero);
 }
+
+}  // namespace lumeta
