@@ -1,5 +1,7 @@
 #include "lv2/ILv2Plugin.h"
 
+#include "lv2/Lv2Extension.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
@@ -15,12 +17,6 @@
 namespace lumeta {
 
 namespace {
-
-std::uint32_t FloatBits(float value) noexcept {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 template <typename T>
 T* AllocateZeroed(int count) noexcept {
@@ -64,8 +60,7 @@ std::uint32_t SetOptions(LV2_Handle handle, const LV2_Options_Option* options) n
 
 const void* ExtensionData(const char* uri) noexcept {
   static const LV2_Options_Interface options = {&GetOptions, &SetOptions};
-  if (uri && std::strcmp(uri, LV2_OPTIONS__interface) == 0) return &options;
-  return nullptr;
+  return ExtensionIfAsked(uri, LV2_OPTIONS__interface, &options);
 }
 
 }  // namespace

@@ -1,9 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 namespace lumeta {
 
 class IEffectBase;
 class IParameter;
+
+// A port value's bits: a port counts as changed when they differ, so a NaN
+// that stays put is not a new value every block.
+inline std::uint32_t FloatBits(float value) noexcept {  // [any-thread]
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // The real value a control port's float stands for: the shortest decimal
 // that reads back as the same float (a host that was given 0.47 holds the

@@ -6,17 +6,12 @@
 #include <new>
 
 #include "framework/IEffectBase.h"
+#include "lv2/Lv2Extension.h"
 #include "lv2/PortValue.h"
 
 namespace lumeta {
 
 namespace {
-
-std::uint32_t FloatBits(float value) noexcept {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 ILv2Ui* Self(LV2UI_Handle handle) noexcept { return static_cast<ILv2Ui*>(handle); }
 
@@ -39,8 +34,7 @@ int Idle(LV2UI_Handle handle) noexcept { return handle ? Self(handle)->Idle() : 
 
 const void* ExtensionData(const char* uri) noexcept {
   static const LV2UI_Idle_Interface idle = {&Idle};
-  if (uri && std::strcmp(uri, LV2_UI__idleInterface) == 0) return &idle;
-  return nullptr;
+  return ExtensionIfAsked(uri, LV2_UI__idleInterface, &idle);
 }
 
 }  // namespace

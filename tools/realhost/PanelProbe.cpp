@@ -21,6 +21,7 @@
 #include "tools/testhost/Host.h"
 #include "tools/testhost/checks/PanelPng.h"
 #include "tools/testhost/checks/PanelReference.h"
+#include "tools/testhost/checks/X11Capture.h"
 
 namespace lumeta {
 
@@ -28,25 +29,11 @@ namespace {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool Capture(Display* display, Window window, Picture& picture) {
-  XImage* image = XGetImage(display, window, 0, 0, kPanelWidth, kPanelHeight, AllPlanes, ZPixmap);
-  if (!image) return false;
-  picture.assign(static_cast<std::size_t>(kPanelWidth) * kPanelHeight, 0);
-  for (int y = 0; y < kPanelHeight; ++y) {
-    for (int x = 0; x < kPanelWidth; ++x) {
-      picture[static_cast<std::size_t>(y) * kPanelWidth + x] =
-          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
-    }
-  }
-  XDestroyImage(image);
-  return true;
-}
-
 // Waits up to timeoutMs for the window to show want; the host redraws at
 // its own pace.
 bool WaitFor(Display* display, Window window, const Picture& want, Picture& shown, int timeoutMs) {
   for (int waited = 0;; waited += 100) {
-    if (Capture(display, window, shown) && Compare(shown, want).count == 0) return true;
+    if (CaptureX11Window(display, window, shown) && Compare(shown, want).count == 0) return true;
     if (waited >= timeoutMs) return false;
     SleepMs(100);
   }

@@ -1,5 +1,7 @@
 #include "tools/testhost/checks/X11EditorSession.h"
 
+#include "tools/testhost/checks/X11Capture.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -148,19 +150,10 @@ void X11EditorSession::Settle(int periods) {
 // What the editor window shows, read from the server.
 bool X11EditorSession::Capture(Picture& picture) {
   if (!child_) return false;
-  XImage* image = XGetImage(display_, child_, 0, 0, kPanelWidth, kPanelHeight, AllPlanes, ZPixmap);
-  if (!image) {
+  if (!CaptureX11Window(display_, child_, picture)) {
     host_.Fail("the editor window could not be read back");
     return false;
   }
-  picture.assign(static_cast<std::size_t>(kPanelWidth) * kPanelHeight, 0);
-  for (int y = 0; y < kPanelHeight; ++y) {
-    for (int x = 0; x < kPanelWidth; ++x) {
-      picture[static_cast<std::size_t>(y) * kPanelWidth + x] =
-          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
-    }
-  }
-  XDestroyImage(image);
   return true;
 }
 
