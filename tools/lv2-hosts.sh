@@ -48,9 +48,9 @@ trap cleanup EXIT
 # that nothing else installed on the machine takes part.
 mkdir -p "$work/lv2"
 ln -s "$bundle" "$work/lv2/Lumeta.lv2"
-for spec in /usr/lib/lv2/*.lv2; do
-  case $(basename "$spec") in
-    core.lv2|atom.lv2|buf-size.lv2|options.lv2|parameters.lv2|port-groups.lv2|port-props.lv2|presets.lv2|ui.lv2|units.lv2|urid.lv2|schemas.lv2|state.lv2|midi.lv2|time.lv2|patch.lv2|resize-port.lv2|worker.lv2|log.lv2|data-access.lv2|instance-access.lv2|dynmanifest.lv2|event.lv2|morph.lv2|uri-map.lv2) ln -s "$spec" "$work/lv2/" ;;
+for vocabulary in /usr/lib/lv2/*.lv2; do
+  case $(basename "$vocabulary") in
+    core.lv2|atom.lv2|buf-size.lv2|options.lv2|parameters.lv2|port-groups.lv2|port-props.lv2|presets.lv2|ui.lv2|units.lv2|urid.lv2|schemas.lv2|state.lv2|midi.lv2|time.lv2|patch.lv2|resize-port.lv2|worker.lv2|log.lv2|data-access.lv2|instance-access.lv2|dynmanifest.lv2|event.lv2|morph.lv2|uri-map.lv2) ln -s "$vocabulary" "$work/lv2/" ;;
   esac
 done
 export LV2_PATH="$work/lv2"
