@@ -175,11 +175,14 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 template <typename Sample>
 void IEffectVST::PackConnectedBlocks(bool input, Sample** host, Sample** piece, int offset) const noexcept {
   if (!piece) return;
-  int count = input ? InputCount() : OutputCount();
-  int packed = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!(input ? Input(i) : Output(i))->connected) continue;
-    piece[packed++] = (host && host[i]) ? host[i] + offset : nullptr;
+  const int count = input ? ConnectedInputCount() : ConnectedOutputCount();
+  if (!host) {
+    for (int j = 0; j < count; ++j) piece[j] = nullptr;
+    return;
+  }
+  for (int j = 0; j < count; ++j) {
+    Sample* block = host[input ? ConnectedInputIndex(j) : ConnectedOutputIndex(j)];
+    piece[j] = block ? block + offset : nullptr;
   }
 }
 
@@ -193,11 +196,12 @@ bool IEffectVST::WorksInScratch(double** inputs, double** outputs) const noexcep
   // length; only a disconnected channel (or a block the host left out)
   // falls back to a scratch buffer, which holds one block.
   if (!inputs || !outputs) return true;
+  if (ConnectedInputCount() != InputCount() || ConnectedOutputCount() != OutputCount()) return true;
   for (int i = 0; i < InputCount(); ++i) {
-    if (!Input(i)->connected || !inputs[i]) return true;
+    if (!inputs[i]) return true;
   }
   for (int i = 0; i < OutputCount(); ++i) {
-    if (!Output(i)->connected || !outputs[i]) return true;
+    if (!outputs[i]) return true;
   }
   return false;
 }
