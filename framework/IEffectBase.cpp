@@ -260,11 +260,13 @@ void IEffectBase::NotifyAllParamsChanged() noexcept {
   for (int i = 0; i < ParamCount(); ++i) ParamChanged(i);
 }
 
-void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
+// input(route, j) and output(route, j) give the host block of the j-th connected channel.
+template <typename PickInput, typename PickOutput>
+void IEffectBase::BindSingle(PickInput input, PickOutput output, int frames) noexcept {
   LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareSingleInputs");
   for (int j = 0; j < connectedInputs_; ++j) {
     const ChannelRoute& route = inputRoutes_[j];
-    const float* block = hostInputs ? hostInputs[j] : nullptr;
+    const float* block = input(route, j);
     double* scratch = route.scratch;
     const int n = frames < route.frames ? frames : route.frames;
     if (block) {
@@ -277,8 +279,31 @@ void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, i
   for (int j = 0; j < connectedOutputs_; ++j) {
     const ChannelRoute& route = outputRoutes_[j];
     *route.slot = route.scratch;
-    route.channel->hostSingleOutput = hostOutputs ? hostOutputs[j] : nullptr;
+    route.channel->hostSingleOutput = output(route, j);
   }
+}
+
+void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
+  BindSingle([hostInputs](const ChannelRoute&, int j) { return hostInputs ? hostInputs[j] : nullptr; },
+             [hostOutputs](const ChannelRoute&, int j) { return hostOutputs ? hostOutputs[j] : nullptr; }, frames);
+}
+
+namespace {
+template <typename Sample>
+struct ChannelBlock {
+  Sample** host;
+  int offset;
+  template <typename Route>
+  Sample* operator()(const Route& route, int) const noexcept {
+    if (!host) return nullptr;
+    Sample* block = host[route.index];
+    return block ? block + offset : nullptr;
+  }
+};
+}  // namespace
+
+void IEffectBase::PrepareSingleChannels(float** hostInputs, float** hostOutputs, int offset, int frames) noexcept {
+  BindSingle(ChannelBlock<float>{hostInputs, offset}, ChannelBlock<float>{hostOutputs, offset}, frames);
 }
 
 void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
@@ -297,11 +322,12 @@ void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
   }
 }
 
-void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
+template <typename PickInput, typename PickOutput>
+void IEffectBase::BindDouble(PickInput input, PickOutput output) noexcept {
   LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareDoubleBuffers");
   for (int j = 0; j < connectedInputs_; ++j) {
     const ChannelRoute& route = inputRoutes_[j];
-    double* block = hostInputs ? hostInputs[j] : nullptr;
+    double* block = input(route, j);
     if (!block) {
       // A host that hands no block for a connected input is read as silence.
       block = route.scratch;
@@ -311,9 +337,18 @@ void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs
   }
   for (int j = 0; j < connectedOutputs_; ++j) {
     const ChannelRoute& route = outputRoutes_[j];
-    double* block = hostOutputs ? hostOutputs[j] : nullptr;
+    double* block = output(route, j);
     *route.slot = block ? block : route.scratch;
   }
+}
+
+void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
+  BindDouble([hostInputs](const ChannelRoute&, int j) { return hostInputs ? hostInputs[j] : nullptr; },
+             [hostOutputs](const ChannelRoute&, int j) { return hostOutputs ? hostOutputs[j] : nullptr; });
+}
+
+void IEffectBase::PrepareDoubleChannels(double** hostInputs, double** hostOutputs, int offset) noexcept {
+  BindDouble(ChannelBlock<double>{hostInputs, offset}, ChannelBlock<double>{hostOutputs, offset});
 }
 
 void IEffectBase::AddFactoryPresetValues(const char* name, const double* values, int count) noexcept {

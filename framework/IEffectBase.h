@@ -124,6 +124,10 @@ class IEffectBase {
   void PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept;
   void RenderSingle(int frames, bool accumulate) noexcept;
   void PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept;
+  // The same bindings for host arrays with one entry per channel, connected
+  // or not, each block taken from offset frames on.
+  void PrepareSingleChannels(float** hostInputs, float** hostOutputs, int offset, int frames) noexcept;
+  void PrepareDoubleChannels(double** hostInputs, double** hostOutputs, int offset) noexcept;
   double** InputPointers() noexcept { return inputPointers_; }
   double** OutputPointers() noexcept { return outputPointers_; }
   // The connected channels in order: the j-th takes the j-th host block.
@@ -172,6 +176,10 @@ class IEffectBase {
   static void CreateChannels(PointerList<ChannelConnection>& channels, double**& pointers, ChannelRoute*& routes,
                              int count) noexcept;
   void RebuildRoutes() noexcept;
+  template <typename PickInput, typename PickOutput>
+  void BindSingle(PickInput input, PickOutput output, int frames) noexcept;
+  template <typename PickInput, typename PickOutput>
+  void BindDouble(PickInput input, PickOutput output) noexcept;
 
   // Declared first so that it is destroyed last.
   RecursiveLock lock_;
