@@ -47,6 +47,8 @@ IEffectBase::~IEffectBase() {
   pairs_.DeleteAll();
   std::free(inputPointers_);
   std::free(outputPointers_);
+  delete[] inputRoutes_;
+  delete[] outputRoutes_;
 }
 
 void IEffectBase::ParseChannelSpec(const char* spec) noexcept {
@@ -68,16 +70,20 @@ void IEffectBase::ParseChannelSpec(const char* spec) noexcept {
     if (!space) break;
     cursor = space + 1;
   }
-  CreateChannels(inputs_, inputPointers_, maxInputs);
-  CreateChannels(outputs_, outputPointers_, maxOutputs);
+  CreateChannels(inputs_, inputPointers_, inputRoutes_, maxInputs);
+  CreateChannels(outputs_, outputPointers_, outputRoutes_, maxOutputs);
+  RebuildRoutes();
 }
 
 // Every channel's data slot points into pointers, so the array is sized
 // once here and never moves afterwards.
-void IEffectBase::CreateChannels(PointerList<ChannelConnection>& channels, double**& pointers, int count) noexcept {
+void IEffectBase::CreateChannels(PointerList<ChannelConnection>& channels, double**& pointers, ChannelRoute*& routes,
+                                 int count) noexcept {
   if (count <= 0) return;
   pointers = static_cast<double**>(std::calloc(static_cast<std::size_t>(count), sizeof(double*)));
   if (!pointers) return;
+  routes = new (std::nothrow) ChannelRoute[static_cast<std::size_t>(count)];
+  if (!routes) return;
   for (int i = 0; i < count; ++i) {
     ChannelConnection* channel = new (std::nothrow) ChannelConnection();
     if (!channel || !channels.Add(channel)) {
@@ -178,12 +184,40 @@ void IEffectBase::SetBlockFrames(int frames) noexcept {
   for (const PointerList<ChannelConnection>* list : lists) {
     for (int i = 0; i < list->Count(); ++i) {
       ChannelConnection* channel = list->Get(i);
-      if (!channel->scratch.Resize(bytes)) return;  // keep the old block size consistent with every buffer
+      if (!channel->scratch.Resize(bytes)) {
+        // Buffers resized before the failure have moved.
+        RebuildRoutes();
+        return;  // keep the old block size consistent with every buffer
+      }
       if (bytes) std::memset(channel->scratch.Data(), 0, bytes);
       if (!channel->connected && channel->dataSlot) *channel->dataSlot = channel->ScratchSamples();
     }
   }
   blockFrames_ = frames;
+  RebuildRoutes();
+}
+
+void IEffectBase::RebuildRoutes() noexcept {
+  struct Direction {
+    const PointerList<ChannelConnection>& list;
+    ChannelRoute* routes;
+    int& connected;
+  };
+  Direction directions[] = {{inputs_, inputRoutes_, connectedInputs_}, {outputs_, outputRoutes_, connectedOutputs_}};
+  for (Direction& d : directions) {
+    d.connected = 0;
+    if (!d.routes) continue;
+    for (int i = 0; i < d.list.Count(); ++i) {
+      ChannelConnection* channel = d.list.Get(i);
+      if (!channel->connected) continue;
+      ChannelRoute& route = d.routes[d.connected++];
+      route.channel = channel;
+      route.scratch = channel->ScratchSamples();
+      route.slot = channel->dataSlot;
+      route.frames = channel->ScratchFrames();
+      route.index = i;
+    }
+  }
 }
 
 bool IEffectBase::LegalIO(int inputs, int outputs) const noexcept {
@@ -214,47 +248,72 @@ void SetConnected(const PointerList<ChannelConnection>& list, int first, int cou
 
 void IEffectBase::SetInputsConnected(int first, int count, bool connected) noexcept {
   SetConnected(inputs_, first, count, connected);
+  RebuildRoutes();
 }
 
 void IEffectBase::SetOutputsConnected(int first, int count, bool connected) noexcept {
   SetConnected(outputs_, first, count, connected);
+  RebuildRoutes();
 }
 
 void IEffectBase::NotifyAllParamsChanged() noexcept {
   for (int i = 0; i < ParamCount(); ++i) ParamChanged(i);
 }
 
-void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
+// input(route, j) and output(route, j) give the host block of the j-th connected channel.
+template <typename PickInput, typename PickOutput>
+void IEffectBase::BindSingle(PickInput input, PickOutput output, int frames) noexcept {
   LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareSingleInputs");
-  int cursor = 0;
-  for (int i = 0; i < InputCount(); ++i) {
-    ChannelConnection* channel = inputs_.Get(i);
-    if (!channel->connected) continue;
-    const float* block = hostInputs ? hostInputs[cursor] : nullptr;
-    ++cursor;
-    double* scratch = channel->ScratchSamples();
-    int n = frames < channel->ScratchFrames() ? frames : channel->ScratchFrames();
-    for (int k = 0; k < n; ++k) scratch[k] = block ? static_cast<double>(block[k]) : 0.0;
-    *channel->dataSlot = scratch;
+  for (int j = 0; j < connectedInputs_; ++j) {
+    const ChannelRoute& route = inputRoutes_[j];
+    const float* block = input(route, j);
+    double* scratch = route.scratch;
+    const int n = frames < route.frames ? frames : route.frames;
+    if (block) {
+      for (int k = 0; k < n; ++k) scratch[k] = static_cast<double>(block[k]);
+    } else {
+      for (int k = 0; k < n; ++k) scratch[k] = 0.0;
+    }
+    *route.slot = scratch;
   }
-  cursor = 0;
-  for (int i = 0; i < OutputCount(); ++i) {
-    ChannelConnection* channel = outputs_.Get(i);
-    if (!channel->connected) continue;
-    *channel->dataSlot = channel->ScratchSamples();
-    channel->hostSingleOutput = hostOutputs ? hostOutputs[cursor] : nullptr;
-    ++cursor;
+  for (int j = 0; j < connectedOutputs_; ++j) {
+    const ChannelRoute& route = outputRoutes_[j];
+    *route.slot = route.scratch;
+    route.channel->hostSingleOutput = output(route, j);
   }
+}
+
+void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
+  BindSingle([hostInputs](const ChannelRoute&, int j) { return hostInputs ? hostInputs[j] : nullptr; },
+             [hostOutputs](const ChannelRoute&, int j) { return hostOutputs ? hostOutputs[j] : nullptr; }, frames);
+}
+
+namespace {
+template <typename Sample>
+struct ChannelBlock {
+  Sample** host;
+  int offset;
+  template <typename Route>
+  Sample* operator()(const Route& route, int) const noexcept {
+    if (!host) return nullptr;
+    Sample* block = host[route.index];
+    return block ? block + offset : nullptr;
+  }
+};
+}  // namespace
+
+void IEffectBase::PrepareSingleChannels(float** hostInputs, float** hostOutputs, int offset, int frames) noexcept {
+  BindSingle(ChannelBlock<float>{hostInputs, offset}, ChannelBlock<float>{hostOutputs, offset}, frames);
 }
 
 void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
   ProcessSamples(inputPointers_, outputPointers_, frames);
-  for (int i = 0; i < OutputCount(); ++i) {
-    ChannelConnection* channel = outputs_.Get(i);
-    if (!channel->connected || !channel->hostSingleOutput) continue;
-    const double* result = channel->ScratchSamples();
-    float* host = channel->hostSingleOutput;
-    int n = frames < channel->ScratchFrames() ? frames : channel->ScratchFrames();
+  for (int j = 0; j < connectedOutputs_; ++j) {
+    const ChannelRoute& route = outputRoutes_[j];
+    float* host = route.channel->hostSingleOutput;
+    if (!host) continue;
+    const double* result = route.scratch;
+    const int n = frames < route.frames ? frames : route.frames;
     if (accumulate) {
       for (int k = 0; k < n; ++k) host[k] = static_cast<float>(result[k]) + host[k];
     } else {
@@ -263,29 +322,33 @@ void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
   }
 }
 
-void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
+template <typename PickInput, typename PickOutput>
+void IEffectBase::BindDouble(PickInput input, PickOutput output) noexcept {
   LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareDoubleBuffers");
-  int cursor = 0;
-  for (int i = 0; i < InputCount(); ++i) {
-    ChannelConnection* channel = inputs_.Get(i);
-    if (!channel->connected) continue;
-    double* block = hostInputs ? hostInputs[cursor] : nullptr;
-    ++cursor;
+  for (int j = 0; j < connectedInputs_; ++j) {
+    const ChannelRoute& route = inputRoutes_[j];
+    double* block = input(route, j);
     if (!block) {
       // A host that hands no block for a connected input is read as silence.
-      block = channel->ScratchSamples();
-      if (block) std::memset(block, 0, channel->scratch.Size());
+      block = route.scratch;
+      if (block) std::memset(block, 0, static_cast<std::size_t>(route.frames) * sizeof(double));
     }
-    *channel->dataSlot = block;
+    *route.slot = block;
   }
-  cursor = 0;
-  for (int i = 0; i < OutputCount(); ++i) {
-    ChannelConnection* channel = outputs_.Get(i);
-    if (!channel->connected) continue;
-    double* block = hostOutputs ? hostOutputs[cursor] : nullptr;
-    ++cursor;
-    *channel->dataSlot = block ? block : channel->ScratchSamples();
+  for (int j = 0; j < connectedOutputs_; ++j) {
+    const ChannelRoute& route = outputRoutes_[j];
+    double* block = output(route, j);
+    *route.slot = block ? block : route.scratch;
   }
+}
+
+void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
+  BindDouble([hostInputs](const ChannelRoute&, int j) { return hostInputs ? hostInputs[j] : nullptr; },
+             [hostOutputs](const ChannelRoute&, int j) { return hostOutputs ? hostOutputs[j] : nullptr; });
+}
+
+void IEffectBase::PrepareDoubleChannels(double** hostInputs, double** hostOutputs, int offset) noexcept {
+  BindDouble(ChannelBlock<double>{hostInputs, offset}, ChannelBlock<double>{hostOutputs, offset});
 }
 
 void IEffectBase::AddFactoryPresetValues(const char* name, const double* values, int count) noexcept {

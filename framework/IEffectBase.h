@@ -124,8 +124,17 @@ class IEffectBase {
   void PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept;
   void RenderSingle(int frames, bool accumulate) noexcept;
   void PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept;
+  // The same bindings for host arrays with one entry per channel, connected
+  // or not, each block taken from offset frames on.
+  void PrepareSingleChannels(float** hostInputs, float** hostOutputs, int offset, int frames) noexcept;
+  void PrepareDoubleChannels(double** hostInputs, double** hostOutputs, int offset) noexcept;
   double** InputPointers() noexcept { return inputPointers_; }
   double** OutputPointers() noexcept { return outputPointers_; }
+  // The connected channels in order: the j-th takes the j-th host block.
+  int ConnectedInputCount() const noexcept { return connectedInputs_; }
+  int ConnectedOutputCount() const noexcept { return connectedOutputs_; }
+  int ConnectedInputIndex(int j) const noexcept { return inputRoutes_[j].index; }
+  int ConnectedOutputIndex(int j) const noexcept { return outputRoutes_[j].index; }
 
   // Programs and state.
   template <typename... Values>
@@ -152,8 +161,25 @@ class IEffectBase {
   }
 
  private:
+  // A connected channel as the audio path needs it, so that a call walks
+  // only the connected channels and reads nothing it could have known
+  // before. Rebuilt whenever a connection or a scratch buffer changes.
+  struct ChannelRoute {
+    ChannelConnection* channel = nullptr;
+    double* scratch = nullptr;
+    double** slot = nullptr;
+    int frames = 0;
+    int index = 0;
+  };
+
   void ParseChannelSpec(const char* spec) noexcept;
-  static void CreateChannels(PointerList<ChannelConnection>& channels, double**& pointers, int count) noexcept;
+  static void CreateChannels(PointerList<ChannelConnection>& channels, double**& pointers, ChannelRoute*& routes,
+                             int count) noexcept;
+  void RebuildRoutes() noexcept;
+  template <typename PickInput, typename PickOutput>
+  void BindSingle(PickInput input, PickOutput output, int frames) noexcept;
+  template <typename PickInput, typename PickOutput>
+  void BindDouble(PickInput input, PickOutput output) noexcept;
 
   // Declared first so that it is destroyed last.
   RecursiveLock lock_;
@@ -176,6 +202,10 @@ class IEffectBase {
   PointerList<ChannelConnection> outputs_;
   double** inputPointers_ = nullptr;
   double** outputPointers_ = nullptr;
+  ChannelRoute* inputRoutes_ = nullptr;
+  ChannelRoute* outputRoutes_ = nullptr;
+  int connectedInputs_ = 0;
+  int connectedOutputs_ = 0;
 };
 
 }  // namespace lumeta

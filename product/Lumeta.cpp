@@ -166,6 +166,18 @@ void Lumeta::ProcessSamples(double** inputs, double** outputs, int frames) noexc
     }
     return;
   }
+  // Most calls end before the next refresh of the swept-frequency bar, and
+  // then need neither the split below nor its bookkeeping.
+  if (indicatorCountdown_ >= frames) {
+    engine_.ProcessBlock(inL, inR, outL, outR, frames);
+    indicatorCountdown_ -= frames;
+    return;
+  }
+  ProcessAcrossRefresh(inL, inR, outL, outR, frames);
+}
+
+void Lumeta::ProcessAcrossRefresh(const double* inL, const double* inR, double* outL, double* outR,
+                                  int frames) noexcept {
   // Runs of frames up to the next refresh of the swept-frequency bar, which
   // comes after the frame that finds the countdown at 0 or below.
   int done = 0;

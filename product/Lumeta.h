@@ -32,6 +32,7 @@ class Lumeta : public IEffectVST {
   void UpdateRings() noexcept;
   void PushToControl(double controlIndex, double value) noexcept;
   void RefreshIndicator() noexcept;
+  void ProcessAcrossRefresh(const double* inL, const double* inR, double* outL, double* outR, int frames) noexcept;
 
   double dryShare_ = 0.5;
   int stageIndex_ = 3;

@@ -26,11 +26,6 @@ namespace {
 IEffectVST* Instance(AEffect* effect) noexcept {
   return effect ? static_cast<IEffectVST*>(effect->object) : nullptr;
 }
-
-template <typename T>
-T** AllocatePointers(int count) noexcept {
-  return count > 0 ? static_cast<T**>(std::calloc(static_cast<std::size_t>(count), sizeof(T*))) : nullptr;
-}
 }  // namespace
 
 IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec,
@@ -64,11 +59,6 @@ IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, con
   outputArrangement_.numChannels = OutputCount();
   outputArrangement_.type = SpeakerArrangementType(OutputCount());
 
-  floatPieces_.inputs = AllocatePointers<float>(InputCount());
-  floatPieces_.outputs = AllocatePointers<float>(OutputCount());
-  doublePieces_.inputs = AllocatePointers<double>(InputCount());
-  doublePieces_.outputs = AllocatePointers<double>(OutputCount());
-
   SetInputsConnected(0, InputCount(), true);
   SetOutputsConnected(0, OutputCount(), true);
   SetBlockFrames(1024);
@@ -77,10 +67,6 @@ IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, con
 IEffectVST::~IEffectVST() {
   presetChunk_.Clear();
   bankChunk_.Clear();
-  std::free(floatPieces_.inputs);
-  std::free(floatPieces_.outputs);
-  std::free(doublePieces_.inputs);
-  std::free(doublePieces_.outputs);
 }
 
 VstIntPtr IEffectVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept {
@@ -164,24 +150,10 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 // ---------------------------------------------------------------------------
 // Audio and parameter callbacks.
 
-// The one place where the host's arrays meet the framework's channels. A
-// host indexes its arrays by channel, one entry per channel the record
-// declares (entries past those are never read), while the framework's
-// cursor hands the j-th entry it is given to the j-th connected channel and
-// skips disconnected ones. Packing the connected channels' own entries here,
-// moved forward by offset frames, gives every channel its own host block
-// whichever channels are connected, and reads no disconnected channel's
-// entry.
-template <typename Sample>
-void IEffectVST::PackConnectedBlocks(bool input, Sample** host, Sample** piece, int offset) const noexcept {
-  if (!piece) return;
-  int count = input ? InputCount() : OutputCount();
-  int packed = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!(input ? Input(i) : Output(i))->connected) continue;
-    piece[packed++] = (host && host[i]) ? host[i] + offset : nullptr;
-  }
-}
+// A host indexes its arrays by channel, one entry per channel the record
+// declares (entries past those are never read); the base binds each
+// connected channel to its own entry, moved forward by the piece's offset,
+// and reads no disconnected channel's entry.
 
 bool IEffectVST::WorksInScratch(float**, float**) const noexcept {
   // Every single-precision sample is converted through the scratch buffers.
@@ -193,22 +165,25 @@ bool IEffectVST::WorksInScratch(double** inputs, double** outputs) const noexcep
   // length; only a disconnected channel (or a block the host left out)
   // falls back to a scratch buffer, which holds one block.
   if (!inputs || !outputs) return true;
+  if (ConnectedInputCount() != InputCount() || ConnectedOutputCount() != OutputCount()) return true;
   for (int i = 0; i < InputCount(); ++i) {
-    if (!Input(i)->connected || !inputs[i]) return true;
+    if (!inputs[i]) return true;
   }
   for (int i = 0; i < OutputCount(); ++i) {
-    if (!Output(i)->connected || !outputs[i]) return true;
+    if (!outputs[i]) return true;
   }
   return false;
 }
 
-void IEffectVST::RenderPiece(float** inputs, float** outputs, int frames, bool accumulate) noexcept {
-  PrepareSingleInputs(inputs, outputs, frames);
+inline void IEffectVST::RenderPiece(float** inputs, float** outputs, int offset, int frames,
+                                                  bool accumulate) noexcept {
+  PrepareSingleChannels(inputs, outputs, offset, frames);
   RenderSingle(frames, accumulate);
 }
 
-void IEffectVST::RenderPiece(double** inputs, double** outputs, int frames, bool) noexcept {
-  PrepareDoubleBuffers(inputs, outputs);
+inline void IEffectVST::RenderPiece(double** inputs, double** outputs, int offset, int frames,
+                                                  bool) noexcept {
+  PrepareDoubleChannels(inputs, outputs, offset);
   ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, frames);
 }
 
@@ -229,16 +204,13 @@ void IEffectVST::RenderInPieces(Sample** inputs, Sample** outputs, int frames, b
       return;
     }
   }
-  PieceBlocks<Sample>& blocks = Pieces(inputs);
   int done = 0;
   do {
     // A host that passes more frames than the block size gets its call
     // rendered in block-sized pieces so nothing runs past the scratch
     // buffers and no audio is lost.
     int n = frames - done < piece ? frames - done : piece;
-    PackConnectedBlocks(true, inputs, blocks.inputs, done);
-    PackConnectedBlocks(false, outputs, blocks.outputs, done);
-    RenderPiece(blocks.inputs, blocks.outputs, n, accumulate);
+    RenderPiece(inputs, outputs, done, n, accumulate);
     done += n;
   } while (done < frames);
 }

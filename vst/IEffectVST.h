@@ -62,27 +62,14 @@ class IEffectVST : public IEffectBase {
   void ConnectFromArrangement(bool input, const VstSpeakerArrangement* arrangement) noexcept;
   VstIntPtr CanDo(const char* query) noexcept;
   VstIntPtr VendorSpecific(int index, VstIntPtr value, void* ptr, float opt) noexcept;
-  // Host block pointers moved forward for each block-sized piece of a call
-  // that is longer than the block size; room for one entry per channel, the
-  // connected channels' entries packed at the front.
-  template <typename Sample>
-  struct PieceBlocks {
-    Sample** inputs = nullptr;
-    Sample** outputs = nullptr;
-  };
-
   // Shared by the three audio callbacks; accumulate is false on the
   // double path, which only replaces.
   template <typename Sample>
   void RenderInPieces(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept;
-  template <typename Sample>
-  void PackConnectedBlocks(bool input, Sample** host, Sample** piece, int offset) const noexcept;
-  void RenderPiece(float** inputs, float** outputs, int frames, bool accumulate) noexcept;
-  void RenderPiece(double** inputs, double** outputs, int frames, bool accumulate) noexcept;
+  void RenderPiece(float** inputs, float** outputs, int offset, int frames, bool accumulate) noexcept;
+  void RenderPiece(double** inputs, double** outputs, int offset, int frames, bool accumulate) noexcept;
   bool WorksInScratch(float** inputs, float** outputs) const noexcept;
   bool WorksInScratch(double** inputs, double** outputs) const noexcept;
-  PieceBlocks<float>& Pieces(float**) noexcept { return floatPieces_; }
-  PieceBlocks<double>& Pieces(double**) noexcept { return doublePieces_; }
   VstIntPtr CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
 
   ERect editorRect_{};
@@ -94,8 +81,6 @@ class IEffectVST : public IEffectBase {
   StateChunk presetChunk_;
   StateChunk bankChunk_;
   AEffect effectRecord_{};
-  PieceBlocks<float> floatPieces_;
-  PieceBlocks<double> doublePieces_;
 };
 
 // The version reported to the host: major * 10000 + minor * 100 + patch of

@@ -133,6 +133,38 @@ TEST_F(AudioCallbacks, CallsLongerThanTheBlockAreSplitWithoutLoss) {
   EXPECT_EQ(plugin->calls, expected);
 }
 
+// The binding remembers which channels are connected and where their
+// buffers are; every later change of either must reach the next call.
+TEST_F(AudioCallbacks, MappingFollowsEachChangeOfBlockSizeAndConnections) {
+  VstSpeakerArrangement mono{};
+  mono.numChannels = 1;
+  VstSpeakerArrangement stereo{};
+  stereo.numChannels = 2;
+  struct Step {
+    int blockSize;
+    bool monoInput;
+  };
+  const Step steps[] = {{16, false}, {16, true}, {3000, true}, {3000, false}, {8, false}, {8, true}, {2048, false}};
+  for (const Step& step : steps) {
+    Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(step.monoInput ? &mono : &stereo), &stereo);
+    Dispatch(effSetBlockSize, 0, step.blockSize);
+    const int frames = step.blockSize + 5;  // also split into pieces
+    std::vector<float> left = Ramp(frames, 0.1f), right = Ramp(frames, -0.3f);
+    std::vector<float> outL(frames, 9.0f), outR(frames, 9.0f);
+    float* in[] = {left.data(), step.monoInput ? nullptr : right.data()};
+    float* out[] = {outL.data(), outR.data()};
+    effect->processReplacing(effect, in, out, frames);
+    EXPECT_EQ(outL, left) << step.blockSize;
+    EXPECT_EQ(outR, step.monoInput ? std::vector<float>(frames, 0.0f) : right) << step.blockSize;
+    std::vector<double> dl(frames, 0.25), dr(frames, -0.75), doutL(frames, 9.0), doutR(frames, 9.0);
+    double* din[] = {dl.data(), step.monoInput ? nullptr : dr.data()};
+    double* dout[] = {doutL.data(), doutR.data()};
+    effect->processDoubleReplacing(effect, din, dout, frames);
+    EXPECT_EQ(doutL, dl) << step.blockSize;
+    EXPECT_EQ(doutR, step.monoInput ? std::vector<double>(frames, 0.0) : dr) << step.blockSize;
+  }
+}
+
 TEST_F(AudioCallbacks, NegativeFrameCountIsTakenAsZero) {
   std::vector<float> left(8, 0.5f), right(8, -0.5f), outL(8, 7.0f), outR(8, 7.0f);
   float* in[] = {left.data(), right.data()};
