@@ -28,46 +28,12 @@ mkdir -p "$work/lv2" "$work/config/ardour7/scripts" "$work/config/ardour7/export
 ln -sfn "$(cd "$bundle" && pwd)" "$work/lv2/Lumeta.lv2"
 cp "$data/_lumeta_tone.lua" "$work/config/ardour7/scripts/"
 cp "$data/lumeta-float.preset" "$work/config/ardour7/export/"
-cat >"$work/create-export.lua" <<'LUA'
-local dir, out, uri = arg[1], arg[2], arg[3]
-AudioEngine:set_backend("None (Dummy)", "", "")
-AudioEngine:set_sample_rate(48000)
-AudioEngine:start(false)
-local s = create_session(dir, "lumeta", 48000)
-assert(s, "no session")
-local t = s:new_audio_track(2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local tone = ARDOUR.LuaAPI.new_luaproc(s, "Lumeta test tone")
-assert(not tone:isnil(), "no test tone script")
-t:add_processor_by_index(tone, 0, nil, true)
-if uri ~= "none" then
-  local p = ARDOUR.LuaAPI.new_plugin(s, uri, ARDOUR.PluginType.LV2, "")
-  assert(not p:isnil(), "no such LV2 plug-in: " .. uri)
-  t:add_processor_by_index(p, 1, nil, true)
-  -- Without a control set from Lua the crash is rare or absent, even
-  -- when the value set is the port's default.
-  ARDOUR.LuaAPI.set_processor_param(p, 0, 0.5)
-end
-ARDOUR.LuaAPI.wait_for_process_callback(100, 1)
-s:save_state("", false, false, false, false, false)
-local e = s:simple_export()
-assert(e:set_preset("0d4c5a3e-7f41-4c39-9a8e-4c756d657461"), "no float export preset")
-e:set_folder(out)
-e:set_name("render")
-e:set_range(0, 96000)
-assert(e:run_export(), "export failed")
--- Collected here, while the session and the insert are still alive, so a
--- crash cannot come from the insert's deactivation or unloading.
-e = nil
-collectgarbage()
-close_session()
-print("done")
-LUA
 failed=0
 for i in $(seq 1 "$runs"); do
   run=$work/run-$i
   mkdir -p "$run"
   XDG_CONFIG_HOME=$work/config LV2_PATH=$work/lv2:/usr/lib/lv2 timeout 120 \
-    ardour7-lua "$work/create-export.lua" "$run/session" "$run/out" "$uri" >"$run/log" 2>&1
+    ardour7-lua "$data/create-export.lua" "$run/session" "$run/out" "$uri" >"$run/log" 2>&1
   rc=$?
   [ "$rc" -ne 0 ] && failed=$((failed + 1))
   echo "run $i: exit $rc $(grep -m1 -E 'free\(\)|corrupt|invalid pointer' "$run/log")"

@@ -2,15 +2,8 @@
 -- insert with four settings changed, and saves it.
 --   ardour7-lua create.lua SESSION_DIR
 local dir = arg[1]
-AudioEngine:set_backend("None (Dummy)", "", "")
-AudioEngine:set_sample_rate(48000)
-AudioEngine:start(false)
-local s = create_session(dir, "lumeta", 48000)
-assert(s, "no session")
-local t = s:new_audio_track(2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true):front()
-local tone = ARDOUR.LuaAPI.new_luaproc(s, "Lumeta test tone")
-assert(not tone:isnil(), "no test tone script")
-t:add_processor_by_index(tone, 0, nil, true)
+dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "session.lua")
+local s, t = new_tone_session(dir)
 local p = ARDOUR.LuaAPI.new_plugin(s, "urn:merovance:lumeta", ARDOUR.PluginType.LV2, "")
 assert(not p:isnil(), "Ardour found no Lumeta LV2 plug-in")
 t:add_processor_by_index(p, 1, nil, true)
