@@ -15,15 +15,9 @@ if uri ~= "none" then
 end
 ARDOUR.LuaAPI.wait_for_process_callback(100, 1)
 s:save_state("", false, false, false, false, false)
-local e = s:simple_export()
-assert(e:set_preset("0d4c5a3e-7f41-4c39-9a8e-4c756d657461"), "no float export preset")
-e:set_folder(out)
-e:set_name("render")
-e:set_range(0, 96000)
-assert(e:run_export(), "export failed")
--- Collected here, while the session and the insert are still alive, so a
--- crash cannot come from the insert's deactivation or unloading.
-e = nil
-collectgarbage()
+-- The export object is collected while the session and the insert are
+-- still alive, so a crash cannot come from the insert's deactivation or
+-- unloading.
+export_two_seconds(s, out)
 close_session()
 print("done")
