@@ -330,6 +330,18 @@ bool PhaserEngine::IdleNonFinite() const noexcept {
   return _mm_movemask_pd(_mm_cmpeq_pd(_mm_sub_pd(sum, sum), _mm_setzero_pd())) != 3;
 }
 
+namespace {
+// Two doubles of the object as one register, read with one 8-byte load
+// each. The previous run stored the feedback states with 8-byte stores;
+// a 16-byte load over them (which the compiler makes of _mm_set_pd on
+// neighbouring fields) cannot take its data from those stores while they
+// are still queued and waits until they reach the cache, on the feedback
+// recursion's path: about 10 ns per call, for any block length.
+LUMETA_ALWAYS_INLINE __m128d LoadLanes(const double& left, const double& right) noexcept {
+  return _mm_loadh_pd(_mm_load_sd(&left), &right);
+}
+}  // namespace
+
 template <int N, bool Chained>
 LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const double* inRight, double* outLeft,
                                                   double* outRight, int frames) noexcept {
@@ -352,10 +364,10 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   }
   // The feedback smoothers' step s = inputCoef x target + stateCoef x s,
   // with its first product the same in every frame of the run.
-  const __m128d fbDrive = _mm_mul_pd(_mm_set_pd(feedbackRight_.inputCoef, feedbackLeft_.inputCoef),
-                                     _mm_set1_pd(feedbackTarget_));
-  const __m128d fbKeep = _mm_set_pd(feedbackRight_.stateCoef, feedbackLeft_.stateCoef);
-  __m128d fb = _mm_set_pd(feedbackRight_.state, feedbackLeft_.state);
+  const __m128d fbDrive =
+      _mm_mul_pd(LoadLanes(feedbackLeft_.inputCoef, feedbackRight_.inputCoef), _mm_set1_pd(feedbackTarget_));
+  const __m128d fbKeep = LoadLanes(feedbackLeft_.stateCoef, feedbackRight_.stateCoef);
+  __m128d fb = LoadLanes(feedbackLeft_.state, feedbackRight_.state);
   const __m128d wet = _mm_set1_pd(wetGain_);
   const __m128d dry = _mm_set1_pd(dryGain_);
   const __m128d zero = _mm_setzero_pd();

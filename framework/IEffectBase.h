@@ -134,6 +134,8 @@ class IEffectBase {
   int ConnectedInputCount() const noexcept { return connectedInputs_; }
   int ConnectedOutputCount() const noexcept { return connectedOutputs_; }
   int ConnectedInputIndex(int j) const noexcept { return inputRoutes_[j].index; }
+  // Whether every input and output channel is connected.
+  bool AllChannelsConnected() const noexcept { return allConnected_; }
   int ConnectedOutputIndex(int j) const noexcept { return outputRoutes_[j].index; }
 
   // Programs and state.
@@ -206,6 +208,7 @@ class IEffectBase {
   ChannelRoute* outputRoutes_ = nullptr;
   int connectedInputs_ = 0;
   int connectedOutputs_ = 0;
+  bool allConnected_ = false;
 };
 
 }  // namespace lumeta

@@ -155,21 +155,21 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 // connected channel to its own entry, moved forward by the piece's offset,
 // and reads no disconnected channel's entry.
 
-bool IEffectVST::WorksInScratch(float**, float**) const noexcept {
+inline bool IEffectVST::WorksInScratch(float**, float**) const noexcept {
   // Every single-precision sample is converted through the scratch buffers.
   return true;
 }
 
-bool IEffectVST::WorksInScratch(double** inputs, double** outputs) const noexcept {
+inline bool IEffectVST::WorksInScratch(double** inputs, double** outputs) const noexcept {
   // Connected channels work in the host's own blocks, whatever their
   // length; only a disconnected channel (or a block the host left out)
-  // falls back to a scratch buffer, which holds one block.
-  if (!inputs || !outputs) return true;
-  if (ConnectedInputCount() != InputCount() || ConnectedOutputCount() != OutputCount()) return true;
-  for (int i = 0; i < InputCount(); ++i) {
+  // falls back to a scratch buffer, which holds one block. With every
+  // channel connected, the j-th connected channel is channel j.
+  if (!inputs || !outputs || !AllChannelsConnected()) return true;
+  for (int i = 0; i < ConnectedInputCount(); ++i) {
     if (!inputs[i]) return true;
   }
-  for (int i = 0; i < OutputCount(); ++i) {
+  for (int i = 0; i < ConnectedOutputCount(); ++i) {
     if (!outputs[i]) return true;
   }
   return false;

@@ -93,6 +93,27 @@ void BM_EngineBlock(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
+// The block path in calls of range(1) frames, as a host with that block
+// length drives it: the difference to one long call is what each call
+// costs.
+void BM_EngineCalls(benchmark::State& state) {
+  const Input& in = NormalInput();
+  const int block = static_cast<int>(state.range(1));
+  PhaserEngine engine;
+  engine.Reset(44100.0);
+  engine.SetStageIndex(static_cast<int>(state.range(0)) - 1);
+  engine.SetFeedback(0.5);
+  engine.SetRate(0.5);
+  engine.SetMixGains(0.7071, 0.7071);
+  static Input out;
+  for (auto _ : state) {
+    for (int offset = 0; offset < kFrames; offset += block) {
+      engine.ProcessBlock(in.left + offset, in.right + offset, out.left + offset, out.right + offset, block);
+    }
+    benchmark::DoNotOptimize(out.left[kFrames - 1]);
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
 void BM_EngineQuiet(benchmark::State& state) { RunEngine(state, QuietInput(), 6); }
 void BM_EngineDenormal(benchmark::State& state) { RunEngine(state, DenormalInput(), 6); }
 
@@ -185,7 +206,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> perFrame;
 };
 
-double Get(const std::map<std::string, double>& m, const char* name) {
+double Get(const std::map<std::string, double>& m, const std::string& name) {
   auto it = m.find(name);
   return it == m.end() ? 0.0 : it->second;
 }
@@ -194,6 +215,7 @@ double Get(const std::map<std::string, double>& m, const char* name) {
 
 BENCHMARK(BM_Engine)->Arg(1)->Arg(3)->Arg(6);
 BENCHMARK(BM_EngineBlock)->Arg(1)->Arg(6);
+BENCHMARK(BM_EngineCalls)->Args({1, 32})->Args({1, 512})->Args({6, 32})->Args({6, 512});
 BENCHMARK(BM_FloorScalar);
 BENCHMARK(BM_FloorSse2);
 BENCHMARK(BM_EngineQuiet);
@@ -230,6 +252,12 @@ int main(int argc, char** argv) {
   std::printf("  engine, 6 sections         %8.2f\n", e6);
   std::printf("  block path, 1 section      %8.2f\n", Get(m, "BM_EngineBlock/1"));
   std::printf("  block path, 6 sections     %8.2f\n", Get(m, "BM_EngineBlock/6"));
+  for (int sections : {1, 6}) {
+    const std::string base = "BM_EngineCalls/" + std::to_string(sections) + "/";
+    const double b32 = Get(m, base + "32"), b512 = Get(m, base + "512");
+    std::printf("  calls of 32 / 512, %d sec   %8.3f   (%.2f ns more per call of 32)\n", sections,
+                b512 > 0 ? b32 / b512 : 0.0, (b32 - b512) * 32.0);
+  }
   std::printf("  floor, 6 sections scalar   %8.2f\n", fs);
   std::printf("  floor, 6 sections SSE2     %8.2f\n", fv);
   std::printf("  ratio engine / floor (6)   %8.3f   (goal <= 1.3)\n", floor > 0 ? e6 / floor : 0.0);
