@@ -402,6 +402,20 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     }
     if (!Chained) last = _mm_load_pd(c.lastOutput_.v);
   };
+  // Exchanges the two sets of registers, for a frame that does not run the
+  // filters and after an odd frame at the end.
+  auto swapRoles = [](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                       __attribute__((always_inline)) {
+#pragma GCC unroll 6
+    for (int k = 0; k < N; ++k) {
+      const __m128d tx = ax[k];
+      ax[k] = bx[k];
+      bx[k] = tx;
+      const __m128d ty = ay[k];
+      ay[k] = by[k];
+      by[k] = ty;
+    }
+  };
   // UpdateModulation at the start of a frame, on the memories in registers.
   auto update = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
                     __attribute__((always_inline)) {
@@ -449,15 +463,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
       out = zero;
       _mm_store_sd(outLeft + i, zero);
       _mm_store_sd(outRight + i, zero);
-#pragma GCC unroll 6
-      for (int k = 0; k < N; ++k) {
-        const __m128d tx = ax[k];
-        ax[k] = bx[k];
-        bx[k] = tx;
-        const __m128d ty = ay[k];
-        ay[k] = by[k];
-        by[k] = ty;
-      }
+      swapRoles(ax, bx, ay, by);
       if (PiecesMissing()) ComputePieceInline();
       return;
     }
@@ -505,15 +511,7 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   }
   if (i < frames) {
     frame(i, x1, x2, y1, y2);
-#pragma GCC unroll 6
-    for (int k = 0; k < N; ++k) {
-      const __m128d tx = x1[k];
-      x1[k] = x2[k];
-      x2[k] = tx;
-      const __m128d ty = y1[k];
-      y1[k] = y2[k];
-      y2[k] = ty;
-    }
+    swapRoles(x1, x2, y1, y2);
   }
   store(x1, x2, y1, y2);
   // The sections that did not run are as they were: finite if they were.

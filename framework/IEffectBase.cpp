@@ -218,8 +218,6 @@ void IEffectBase::RebuildRoutes() noexcept {
       route.index = i;
     }
   }
-  allConnected_ = inputRoutes_ && outputRoutes_ && connectedInputs_ == inputs_.Count() &&
-                  connectedOutputs_ == outputs_.Count();
 }
 
 bool IEffectBase::LegalIO(int inputs, int outputs) const noexcept {

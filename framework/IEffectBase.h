@@ -135,7 +135,9 @@ class IEffectBase {
   int ConnectedOutputCount() const noexcept { return connectedOutputs_; }
   int ConnectedInputIndex(int j) const noexcept { return inputRoutes_[j].index; }
   // Whether every input and output channel is connected.
-  bool AllChannelsConnected() const noexcept { return allConnected_; }
+  bool AllChannelsConnected() const noexcept {
+    return connectedInputs_ == InputCount() && connectedOutputs_ == OutputCount();
+  }
   int ConnectedOutputIndex(int j) const noexcept { return outputRoutes_[j].index; }
 
   // Programs and state.
@@ -208,7 +210,6 @@ class IEffectBase {
   ChannelRoute* outputRoutes_ = nullptr;
   int connectedInputs_ = 0;
   int connectedOutputs_ = 0;
-  bool allConnected_ = false;
 };
 
 }  // namespace lumeta

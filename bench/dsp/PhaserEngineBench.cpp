@@ -77,31 +77,14 @@ void RunEngine(benchmark::State& state, const Input& in, int sections) {
 
 void BM_Engine(benchmark::State& state) { RunEngine(state, NormalInput(), static_cast<int>(state.range(0))); }
 
-// The block path, which the product uses.
-void BM_EngineBlock(benchmark::State& state) {
+// The block path, which the product uses, in calls of block frames, as a
+// host with that block length drives it: the difference between short
+// calls and one long call is what each call costs.
+void RunBlocks(benchmark::State& state, int sections, int block) {
   const Input& in = NormalInput();
   PhaserEngine engine;
   engine.Reset(44100.0);
-  engine.SetStageIndex(static_cast<int>(state.range(0)) - 1);
-  engine.SetFeedback(0.5);
-  engine.SetRate(0.5);
-  engine.SetMixGains(0.7071, 0.7071);
-  static Input out;
-  for (auto _ : state) {
-    engine.ProcessBlock(in.left, in.right, out.left, out.right, kFrames);
-    benchmark::DoNotOptimize(out.left[kFrames - 1]);
-  }
-  state.SetItemsProcessed(state.iterations() * kFrames);
-}
-// The block path in calls of range(1) frames, as a host with that block
-// length drives it: the difference to one long call is what each call
-// costs.
-void BM_EngineCalls(benchmark::State& state) {
-  const Input& in = NormalInput();
-  const int block = static_cast<int>(state.range(1));
-  PhaserEngine engine;
-  engine.Reset(44100.0);
-  engine.SetStageIndex(static_cast<int>(state.range(0)) - 1);
+  engine.SetStageIndex(sections - 1);
   engine.SetFeedback(0.5);
   engine.SetRate(0.5);
   engine.SetMixGains(0.7071, 0.7071);
@@ -113,6 +96,11 @@ void BM_EngineCalls(benchmark::State& state) {
     benchmark::DoNotOptimize(out.left[kFrames - 1]);
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+void BM_EngineBlock(benchmark::State& state) { RunBlocks(state, static_cast<int>(state.range(0)), kFrames); }
+void BM_EngineCalls(benchmark::State& state) {
+  RunBlocks(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 void BM_EngineQuiet(benchmark::State& state) { RunEngine(state, QuietInput(), 6); }
 void BM_EngineDenormal(benchmark::State& state) { RunEngine(state, DenormalInput(), 6); }
