@@ -461,8 +461,6 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
       // Silent frame: the filters and the feedback smoothers stand still;
       // the roles are swapped by hand, as the next frame expects.
       out = zero;
-      _mm_store_sd(outLeft + i, zero);
-      _mm_store_sd(outRight + i, zero);
       swapRoles(ax, bx, ay, by);
       if (PiecesMissing()) ComputePieceInline();
       return;
@@ -500,17 +498,20 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     // Limit: maxpd returns its second operand for a NaN, so NaN gives -1
     // as with fmin and fmax.
     out = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(u, wet), _mm_mul_pd(x, dry)), minusOne), one);
-    _mm_store_sd(outLeft + i, out);
-    _mm_storeh_pd(outRight + i, out);
     if (PiecesMissing()) ComputePieceInline();
   };
   int i = 0;
   for (; i + 1 < frames; i += 2) {
     frame(i, x1, x2, y1, y2);
+    const __m128d first = out;
     frame(i + 1, x2, x1, y2, y1);
+    _mm_storeu_pd(outLeft + i, _mm_unpacklo_pd(first, out));
+    _mm_storeu_pd(outRight + i, _mm_unpackhi_pd(first, out));
   }
   if (i < frames) {
     frame(i, x1, x2, y1, y2);
+    _mm_store_sd(outLeft + i, out);
+    _mm_storeh_pd(outRight + i, out);
     swapRoles(x1, x2, y1, y2);
   }
   store(x1, x2, y1, y2);

@@ -8,6 +8,7 @@
 #include "framework/PointerList.h"
 #include "framework/StateChunk.h"
 #include "sys/RecursiveLock.h"
+#include "sys/ThreadRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -128,6 +129,11 @@ class IEffectBase {
   // or not, each block taken from offset frames on.
   void PrepareSingleChannels(float** hostInputs, float** hostOutputs, int offset, int frames) noexcept;
   void PrepareDoubleChannels(double** hostInputs, double** hostOutputs, int offset) noexcept;
+  // The usual 64-bit call in one pass: when every channel is connected and
+  // the host passes a block for each, every data slot is pointed at its
+  // channel's host block. Answers false when a channel needs the general
+  // binding above.
+  bool BindHostDoubleBlocks(double** hostInputs, double** hostOutputs) noexcept;
   double** InputPointers() noexcept { return inputPointers_; }
   double** OutputPointers() noexcept { return outputPointers_; }
   // The connected channels in order: the j-th takes the j-th host block.
@@ -211,5 +217,26 @@ class IEffectBase {
   int connectedInputs_ = 0;
   int connectedOutputs_ = 0;
 };
+
+// Inline: it runs on every 64-bit audio call, whose fixed cost is part of
+// the price of short blocks.
+inline bool IEffectBase::BindHostDoubleBlocks(double** hostInputs, double** hostOutputs) noexcept {
+  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::BindHostDoubleBlocks");
+  if (!hostInputs || !hostOutputs || !AllChannelsConnected()) return false;
+  // With every channel connected, channel j is the j-th connected one. A
+  // false answer may leave some slots bound; the general binding binds
+  // them all again.
+  for (int j = 0; j < connectedInputs_; ++j) {
+    double* block = hostInputs[j];
+    if (!block) return false;
+    inputPointers_[j] = block;
+  }
+  for (int j = 0; j < connectedOutputs_; ++j) {
+    double* block = hostOutputs[j];
+    if (!block) return false;
+    outputPointers_[j] = block;
+  }
+  return true;
+}
 
 }  // namespace lumeta

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace lumeta {
 
@@ -155,26 +156,6 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 // connected channel to its own entry, moved forward by the piece's offset,
 // and reads no disconnected channel's entry.
 
-inline bool IEffectVST::WorksInScratch(float**, float**) const noexcept {
-  // Every single-precision sample is converted through the scratch buffers.
-  return true;
-}
-
-inline bool IEffectVST::WorksInScratch(double** inputs, double** outputs) const noexcept {
-  // Connected channels work in the host's own blocks, whatever their
-  // length; only a disconnected channel (or a block the host left out)
-  // falls back to a scratch buffer, which holds one block. With every
-  // channel connected, the j-th connected channel is channel j.
-  if (!inputs || !outputs || !AllChannelsConnected()) return true;
-  for (int i = 0; i < ConnectedInputCount(); ++i) {
-    if (!inputs[i]) return true;
-  }
-  for (int i = 0; i < ConnectedOutputCount(); ++i) {
-    if (!outputs[i]) return true;
-  }
-  return false;
-}
-
 inline void IEffectVST::RenderPiece(float** inputs, float** outputs, int offset, int frames,
                                                   bool accumulate) noexcept {
   PrepareSingleChannels(inputs, outputs, offset, frames);
@@ -187,22 +168,36 @@ inline void IEffectVST::RenderPiece(double** inputs, double** outputs, int offse
   ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, frames);
 }
 
+// Inline, with the rest out of line: the usual 64-bit call (every channel
+// connected and given a block) reaches the product with nothing in between,
+// since the fixed cost of a call is what short blocks pay extra.
 template <typename Sample>
-void IEffectVST::RenderInPieces(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
+inline void IEffectVST::RenderInPieces(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
   if (HandlesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
   if (frames < 0) frames = 0;
-  int piece = frames;
-  if (WorksInScratch(inputs, outputs)) {
-    piece = BlockFrames();
-    if (piece < 1) {
-      // No scratch room to work through: a replacing call leaves silence.
-      for (int i = 0; !accumulate && outputs && i < OutputCount(); ++i) {
-        if (Output(i)->connected && outputs[i]) {
-          std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
-        }
-      }
+  if constexpr (std::is_same_v<Sample, double>) {
+    // Connected channels work in the host's own blocks, whatever their length.
+    if (BindHostDoubleBlocks(inputs, outputs)) {
+      ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, frames);
       return;
     }
+  }
+  RenderThroughScratch(inputs, outputs, frames, accumulate);
+}
+
+// A disconnected channel, a block the host left out, or any 32-bit call:
+// the samples go through the scratch buffers, which hold one block each.
+template <typename Sample>
+void IEffectVST::RenderThroughScratch(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
+  const int piece = BlockFrames();
+  if (piece < 1) {
+    // No scratch room to work through: a replacing call leaves silence.
+    for (int i = 0; !accumulate && outputs && i < OutputCount(); ++i) {
+      if (Output(i)->connected && outputs[i]) {
+        std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
+      }
+    }
+    return;
   }
   int done = 0;
   do {

@@ -133,6 +133,47 @@ TEST_F(AudioCallbacks, CallsLongerThanTheBlockAreSplitWithoutLoss) {
   EXPECT_EQ(plugin->calls, expected);
 }
 
+// A 64-bit call works in the host's blocks in one piece, however long,
+// only when the host gives every channel a block; a missing block sends
+// the call through the scratch buffers, in block-sized pieces.
+TEST_F(AudioCallbacks, LongDoubleCallsStayWholeOnlyWithEveryBlockGiven) {
+  struct Case {
+    const char* name;
+    int missingInput;   // -1: none
+    int missingOutput;  // -1: none
+    bool whole;
+  };
+  const Case kCases[] = {
+      {"every block given", -1, -1, true},
+      {"second input missing", 1, -1, false},
+      {"first output missing", -1, 0, false},
+  };
+  const int frames = 1000 + 37;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Dispatch(effSetBlockSize, 0, 100);
+    plugin->calls.clear();
+    std::vector<double> left(frames), right(frames), outL(frames, 9.0), outR(frames, 9.0);
+    for (int i = 0; i < frames; ++i) {
+      left[i] = 0.001 * i;
+      right[i] = -0.002 * i;
+    }
+    double* in[] = {left.data(), right.data()};
+    double* out[] = {outL.data(), outR.data()};
+    if (c.missingInput >= 0) in[c.missingInput] = nullptr;
+    if (c.missingOutput >= 0) out[c.missingOutput] = nullptr;
+    effect->processDoubleReplacing(effect, in, out, frames);
+    std::vector<int> expected{frames};
+    if (!c.whole) {
+      expected.assign(10, 100);
+      expected.push_back(37);
+    }
+    EXPECT_EQ(plugin->calls, expected);
+    EXPECT_EQ(outL, c.missingOutput == 0 ? std::vector<double>(frames, 9.0) : left);
+    EXPECT_EQ(outR, c.missingInput == 1 ? std::vector<double>(frames, 0.0) : right);
+  }
+}
+
 // The binding remembers which channels are connected and where their
 // buffers are; every later change of either must reach the next call.
 TEST_F(AudioCallbacks, MappingFollowsEachChangeOfBlockSizeAndConnections) {
