@@ -350,6 +350,11 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   __m128d b = _mm_load_pd(c.coefB_.v);
   __m128d last = _mm_load_pd(c.lastOutput_.v);
   int countdown = updateCountdown_;
+  // Each two frames' outputs as one 16-byte store per channel: half the
+  // stores, which a call leaves queued for the lock's release to wait on.
+  // It needs one more register across a frame, which the six-section
+  // frame has not got to spare, and there a call's fixed cost matters least.
+  constexpr bool kPairedStores = N <= 3;
   // Two sets of registers per memory, used in alternating roles: a frame
   // writes its new x1 and y1 over the old x2 and y2, and the next frame
   // reads them the other way round. So no value moves between registers
@@ -500,18 +505,28 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
     out = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(u, wet), _mm_mul_pd(x, dry)), minusOne), one);
     if (PiecesMissing()) ComputePieceInline();
   };
+  auto storeOne = [&](int at) __attribute__((always_inline)) {
+    _mm_store_sd(outLeft + at, out);
+    _mm_storeh_pd(outRight + at, out);
+  };
   int i = 0;
   for (; i + 1 < frames; i += 2) {
-    frame(i, x1, x2, y1, y2);
-    const __m128d first = out;
-    frame(i + 1, x2, x1, y2, y1);
-    _mm_storeu_pd(outLeft + i, _mm_unpacklo_pd(first, out));
-    _mm_storeu_pd(outRight + i, _mm_unpackhi_pd(first, out));
+    if constexpr (kPairedStores) {
+      frame(i, x1, x2, y1, y2);
+      const __m128d first = out;
+      frame(i + 1, x2, x1, y2, y1);
+      _mm_storeu_pd(outLeft + i, _mm_unpacklo_pd(first, out));
+      _mm_storeu_pd(outRight + i, _mm_unpackhi_pd(first, out));
+    } else {
+      frame(i, x1, x2, y1, y2);
+      storeOne(i);
+      frame(i + 1, x2, x1, y2, y1);
+      storeOne(i + 1);
+    }
   }
   if (i < frames) {
     frame(i, x1, x2, y1, y2);
-    _mm_store_sd(outLeft + i, out);
-    _mm_storeh_pd(outRight + i, out);
+    storeOne(i);
     swapRoles(x1, x2, y1, y2);
   }
   store(x1, x2, y1, y2);
