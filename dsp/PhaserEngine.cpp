@@ -348,7 +348,9 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   StereoAllpassChain& c = chains_;
   __m128d a = _mm_load_pd(c.coefA_.v);
   __m128d b = _mm_load_pd(c.coefB_.v);
-  __m128d last = _mm_load_pd(c.lastOutput_.v);
+  // The feedback's last output for unchained runs (load reads it); a
+  // chained run takes it from the last section's y1 instead.
+  __m128d last = _mm_setzero_pd();
   int countdown = updateCountdown_;
   // Each two frames' outputs as one 16-byte store per channel: half the
   // stores, which a call leaves queued for the lock's release to wait on.
@@ -360,13 +362,20 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
   // reads them the other way round. So no value moves between registers
   // from one frame to the next; two frames make one loop turn.
   __m128d x1[N], x2[N], y1[N], y2[N];
+  // Reads the memories (and lastOutput) into registers: at the start and
+  // after a mend.
+  auto load = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
+                  __attribute__((always_inline)) {
 #pragma GCC unroll 6
-  for (int k = 0; k < N; ++k) {
-    x1[k] = _mm_load_pd(c.sections_[k].x1.v);
-    x2[k] = _mm_load_pd(c.sections_[k].x2.v);
-    y1[k] = _mm_load_pd(c.sections_[k].y1.v);
-    y2[k] = _mm_load_pd(c.sections_[k].y2.v);
-  }
+    for (int k = 0; k < N; ++k) {
+      ax[k] = _mm_load_pd(c.sections_[k].x1.v);
+      bx[k] = _mm_load_pd(c.sections_[k].x2.v);
+      ay[k] = _mm_load_pd(c.sections_[k].y1.v);
+      by[k] = _mm_load_pd(c.sections_[k].y2.v);
+    }
+    if (!Chained) last = _mm_load_pd(c.lastOutput_.v);
+  };
+  load(x1, x2, y1, y2);
   // The feedback smoothers' step s = inputCoef x target + stateCoef x s,
   // with its first product the same in every frame of the run.
   const __m128d fbDrive =
@@ -395,17 +404,6 @@ LUMETA_ALWAYS_INLINE void PhaserEngine::RunFrames(const double* inLeft, const do
       _mm_store_pd(c.sections_[k].y2.v, by[k]);
     }
     _mm_store_pd(c.lastOutput_.v, Chained ? ay[N - 1] : last);
-  };
-  auto load = [&](__m128d(&ax)[N], __m128d(&bx)[N], __m128d(&ay)[N], __m128d(&by)[N])
-                  __attribute__((always_inline)) {
-#pragma GCC unroll 6
-    for (int k = 0; k < N; ++k) {
-      ax[k] = _mm_load_pd(c.sections_[k].x1.v);
-      bx[k] = _mm_load_pd(c.sections_[k].x2.v);
-      ay[k] = _mm_load_pd(c.sections_[k].y1.v);
-      by[k] = _mm_load_pd(c.sections_[k].y2.v);
-    }
-    if (!Chained) last = _mm_load_pd(c.lastOutput_.v);
   };
   // Exchanges the two sets of registers, for a frame that does not run the
   // filters and after an odd frame at the end.
