@@ -30,9 +30,9 @@ class IEditor : public IEditorLink {
   // Overridable operations, in slot order.
   // Copies area of the surface to the same place on screen.
   virtual bool PresentArea(const IRectangle& area) noexcept = 0;  // [gui-thread, no lock]
-  void* OpenInParent(void* parentWindow) noexcept override = 0;  // [gui-thread, lock held]
+  void* OpenInParent(void* parentWindow) noexcept override = 0;  // [gui-thread, no lock]
   // Destroys the window; the core and its controls stay.
-  void CloseEditorWindow() noexcept override = 0;  // [gui-thread]
+  void CloseEditorWindow() noexcept override = 0;  // [gui-thread, no lock]
   virtual void* WindowHandle() const noexcept = 0;  // [gui-thread]
   // Deletes the controls from the last to the first, then the surface;
   // pictures belong to the picture cache.

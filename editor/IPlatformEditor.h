@@ -24,7 +24,13 @@ class IPlatformEditor : public IEditor {
   // The host's window of the last OpenInParent; null before the first.
   void* ParentWindow() const noexcept { return parent_; }
 
-  KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept override;  // [gui-thread, construction]
+  KitMemBitmap* LoadPictureResource(int resourceId,
+                                    const char* fileName) noexcept override;  // [gui-thread, construction]
+
+  // Before every call into the window system: in test builds, checks that
+  // this thread does not hold the plug-in's lock, which an audio callback
+  // may be waiting for.
+  void CheckLockFree(const char* where) const noexcept;  // [gui-thread, no lock]
 
  protected:
   // Opening notes the thread; in test builds every later window event

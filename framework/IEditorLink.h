@@ -17,8 +17,9 @@ class IEditorLink {
   virtual void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept = 0;  // [any-thread, lock held]
   virtual void PrepareSurfaces() noexcept = 0;  // [gui-thread, lock held]
   // Opens the editor window inside the host's window; null on failure.
-  virtual void* OpenInParent(void* parentWindow) noexcept = 0;  // [gui-thread, lock held]
-  virtual void CloseEditorWindow() noexcept = 0;  // [gui-thread, lock held]
+  // Both do window-system work and are called without the plug-in's lock.
+  virtual void* OpenInParent(void* parentWindow) noexcept = 0;  // [gui-thread, no lock]
+  virtual void CloseEditorWindow() noexcept = 0;  // [gui-thread, no lock]
   // Whether OpenInParent can give the host a window at all; a build with
   // only the window substitute says no, and the binding tells the host.
   virtual bool HasWindow() const noexcept { return true; }  // [any-thread]

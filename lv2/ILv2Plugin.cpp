@@ -229,7 +229,7 @@ void ILv2Plugin::ApplyChangedControls() noexcept {
 }
 
 void ILv2Plugin::Run(std::uint32_t frames) noexcept {
-  LockHold hold(effect_->Lock());
+  AudioLockHold hold(effect_->Lock());
   ApplyChangedControls();
   const int block = effect_->BlockFrames();
   if (block < 1) {

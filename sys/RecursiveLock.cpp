@@ -1,12 +1,13 @@
 #include "sys/RecursiveLock.h"
 
-#include "sys/ThreadRules.h"
-
 #include <new>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <pthread.h>
+#include <sched.h>
+
 #include <mutex>
 #endif
 
@@ -15,50 +16,85 @@ namespace lumeta {
 #ifdef _WIN32
 using PlatformLock = CRITICAL_SECTION;
 #else
-using PlatformLock = std::recursive_mutex;
+using PlatformLock = std::mutex;
 #endif
 
 static_assert(sizeof(PlatformLock) <= 64, "lock storage too small");
 static_assert(alignof(PlatformLock) <= 16, "lock storage under-aligned");
 
 namespace {
+
 PlatformLock* Native(unsigned char* storage) { return std::launder(reinterpret_cast<PlatformLock*>(storage)); }
+
+void YieldToOthers() noexcept {
+#ifdef _WIN32
+  SwitchToThread();
+#else
+  sched_yield();
+#endif
+}
+
 }  // namespace
 
 #ifdef _WIN32
 RecursiveLock::RecursiveLock() noexcept { InitializeCriticalSection(new (storage_) CRITICAL_SECTION); }
 RecursiveLock::~RecursiveLock() { DeleteCriticalSection(Native(storage_)); }
-void RecursiveLock::Enter() noexcept {
-  EnterCriticalSection(Native(storage_));
-  NoteEntered();
-}
-void RecursiveLock::Leave() noexcept {
-  NoteLeaving();
-  LeaveCriticalSection(Native(storage_));
-}
+// The thread information block is per thread and read from a segment
+// register, without a call into the system.
+std::uintptr_t RecursiveLock::ThisThread() noexcept { return reinterpret_cast<std::uintptr_t>(NtCurrentTeb()); }
+bool RecursiveLock::TryTake() noexcept { return TryEnterCriticalSection(Native(storage_)) != 0; }
+void RecursiveLock::Take() noexcept { EnterCriticalSection(Native(storage_)); }
+void RecursiveLock::Release() noexcept { LeaveCriticalSection(Native(storage_)); }
 #else
-RecursiveLock::RecursiveLock() noexcept { new (storage_) std::recursive_mutex(); }
-RecursiveLock::~RecursiveLock() { Native(storage_)->~recursive_mutex(); }
-void RecursiveLock::Enter() noexcept {
-  Native(storage_)->lock();
-  NoteEntered();
+RecursiveLock::RecursiveLock() noexcept { new (storage_) std::mutex(); }
+RecursiveLock::~RecursiveLock() { Native(storage_)->~mutex(); }
+// The thread pointer is the address of the thread's own control block
+// (pthread_self answers the same): never 0 for a live thread, and read
+// from a segment register without a call.
+std::uintptr_t RecursiveLock::ThisThread() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  return reinterpret_cast<std::uintptr_t>(__builtin_thread_pointer());
+#else
+  return static_cast<std::uintptr_t>(pthread_self());
+#endif
 }
-void RecursiveLock::Leave() noexcept {
-  NoteLeaving();
-  Native(storage_)->unlock();
-}
+bool RecursiveLock::TryTake() noexcept { return Native(storage_)->try_lock(); }
+void RecursiveLock::Take() noexcept { Native(storage_)->lock(); }
+void RecursiveLock::Release() noexcept { Native(storage_)->unlock(); }
 #endif
 
-#if defined(LUMETA_THREAD_CHECKS)
-void RecursiveLock::NoteEntered() noexcept {
-  if (depth_++ == 0) owner_.store(CurrentThreadNumber(), std::memory_order_relaxed);
+void RecursiveLock::Enter() noexcept {
+  const std::uintptr_t self = ThisThread();
+  if (owner_.load(std::memory_order_relaxed) == self) {
+    ++depth_;
+    return;
+  }
+  while (audioWaiting_.load(std::memory_order_acquire) != 0) YieldToOthers();
+  Take();
+  Taken(self);
 }
-void RecursiveLock::NoteLeaving() noexcept {
-  if (--depth_ == 0) owner_.store(0, std::memory_order_relaxed);
+
+void RecursiveLock::EnterForAudio() noexcept {
+  const std::uintptr_t self = ThisThread();
+  if (owner_.load(std::memory_order_relaxed) == self) {
+    ++depth_;
+    return;
+  }
+  // try_lock may fail without cause; that only costs the announcement.
+  if (!TryTake()) {
+    audioWaiting_.fetch_add(1, std::memory_order_acq_rel);
+    Take();
+    audioWaiting_.fetch_sub(1, std::memory_order_acq_rel);
+  }
+  Taken(self);
 }
-bool RecursiveLock::HeldByThisThread() const noexcept {
-  return owner_.load(std::memory_order_relaxed) == CurrentThreadNumber();
+
+void RecursiveLock::Leave() noexcept {
+  if (--depth_ > 0) return;
+  owner_.store(0, std::memory_order_relaxed);
+  Release();
 }
-#endif
+
+bool RecursiveLock::HeldByThisThread() const noexcept { return owner_.load(std::memory_order_relaxed) == ThisThread(); }
 
 }  // namespace lumeta

@@ -33,16 +33,22 @@ namespace lumeta {
 //
 // "While processing" names a state, not a thread: from resume
 // (effMainsChanged 1, LV2 activate) to suspend, audio callbacks may arrive
-// at any moment. Every [gui-thread] request still takes the plug-in's lock,
-// so none of them runs in the middle of an audio callback; only the editor's
-// redraw ([gui-thread, no lock]) overlaps one, and it reads control values
-// that are handed over lock-free.
+// at any moment. Every [gui-thread] request that touches shared state takes
+// the plug-in's lock, so none of them runs in the middle of an audio
+// callback. Window-system work never runs under it: opening, idling and
+// closing the editor ([gui-thread, no lock]) overlap audio callbacks, take
+// the lock only for the short moments that touch shared state, and read
+// control values that are handed over lock-free. An audio callback that
+// waits for the lock gets it before any other thread takes it again
+// (sys/RecursiveLock.h).
 //
 // In test builds (LUMETA_THREAD_CHECKS) the main rules are also checked at
 // run time: the hooks that say "lock held" verify that this thread holds the
-// plug-in's lock, and the editor window's events verify that they arrive on
-// the thread that opened it. A broken rule goes to the handler, which by
-// default prints the rule and aborts. The shipped build has no checks.
+// plug-in's lock, the window layers verify that it does not hold it when
+// they call the window system, and the editor window's events verify that
+// they arrive on the thread that opened it. A broken rule goes to the
+// handler, which by default prints the rule and aborts. The shipped build
+// has no checks.
 
 using ThreadRuleHandler = void (*)(const char* rule, const char* where) noexcept;
 
@@ -59,6 +65,10 @@ void ReportBrokenThreadRule(const char* rule, const char* where) noexcept;  // [
   do {                                      \
     if (!(lock).HeldByThisThread()) ReportBrokenThreadRule("lock held", (where)); \
   } while (0)
+#define LUMETA_CHECK_LOCK_FREE(lock, where) \
+  do {                                      \
+    if ((lock).HeldByThisThread()) ReportBrokenThreadRule("no lock", (where)); \
+  } while (0)
 // owner: an unsigned long long holding the CurrentThreadNumber of the thread
 // that opened the window (LUMETA_NOTE_OPENING_THREAD), or 0 when none is open.
 #define LUMETA_NOTE_OPENING_THREAD(owner) ((owner) = CurrentThreadNumber())
@@ -70,6 +80,9 @@ void ReportBrokenThreadRule(const char* rule, const char* where) noexcept;  // [
 #else
 
 #define LUMETA_CHECK_LOCK_HELD(lock, where) \
+  do {                                      \
+  } while (0)
+#define LUMETA_CHECK_LOCK_FREE(lock, where) \
   do {                                      \
   } while (0)
 #define LUMETA_NOTE_OPENING_THREAD(owner) ((void)(owner))

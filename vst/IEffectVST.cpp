@@ -1,14 +1,14 @@
 #include "vst/IEffectVST.h"
 
-#include "framework/FixedText.h"
-#include "framework/Trace.h"
-
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "framework/FixedText.h"
+#include "framework/Trace.h"
 
 namespace lumeta {
 
@@ -24,13 +24,11 @@ VstInt32 SpeakerArrangementType(int channels) noexcept {
 }
 
 namespace {
-IEffectVST* Instance(AEffect* effect) noexcept {
-  return effect ? static_cast<IEffectVST*>(effect->object) : nullptr;
-}
+IEffectVST* Instance(AEffect* effect) noexcept { return effect ? static_cast<IEffectVST*>(effect->object) : nullptr; }
 }  // namespace
 
-IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec,
-                       int presetCount, const EffectIdentity& identity) noexcept
+IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec, int presetCount,
+                       const EffectIdentity& identity) noexcept
     : IEffectBase(parameterCount, channelSpec, presetCount, identity), hostCallback_(hostCallback) {
   std::memset(&effectRecord_, 0, sizeof effectRecord_);
   effectRecord_.magic = kEffectMagic;
@@ -156,14 +154,12 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 // connected channel to its own entry, moved forward by the piece's offset,
 // and reads no disconnected channel's entry.
 
-inline void IEffectVST::RenderPiece(float** inputs, float** outputs, int offset, int frames,
-                                                  bool accumulate) noexcept {
+inline void IEffectVST::RenderPiece(float** inputs, float** outputs, int offset, int frames, bool accumulate) noexcept {
   PrepareSingleChannels(inputs, outputs, offset, frames);
   RenderSingle(frames, accumulate);
 }
 
-inline void IEffectVST::RenderPiece(double** inputs, double** outputs, int offset, int frames,
-                                                  bool) noexcept {
+inline void IEffectVST::RenderPiece(double** inputs, double** outputs, int offset, int frames, bool) noexcept {
   PrepareDoubleChannels(inputs, outputs, offset);
   ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, frames);
 }
@@ -213,15 +209,14 @@ void IEffectVST::RenderThroughScratch(Sample** inputs, Sample** outputs, int fra
 void VST_CALL IEffectVST::Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return;
-  LockHold hold(self->Lock());
+  AudioLockHold hold(self->Lock());
   self->RenderInPieces(inputs, outputs, frames, true);
 }
 
-void VST_CALL IEffectVST::ProcessReplacing(AEffect* effect, float** inputs, float** outputs,
-                                           VstInt32 frames) noexcept {
+void VST_CALL IEffectVST::ProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return;
-  LockHold hold(self->Lock());
+  AudioLockHold hold(self->Lock());
   self->RenderInPieces(inputs, outputs, frames, false);
 }
 
@@ -229,7 +224,7 @@ void VST_CALL IEffectVST::ProcessDoubleReplacing(AEffect* effect, double** input
                                                  VstInt32 frames) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return;
-  LockHold hold(self->Lock());
+  AudioLockHold hold(self->Lock());
   self->RenderInPieces(inputs, outputs, frames, false);
 }
 
@@ -263,12 +258,18 @@ VstIntPtr VST_CALL IEffectVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, V
                                              void* ptr, float opt) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return 0;
-  if (opcode == effEditIdle) {
-    // The editor's events and redraws run outside the plug-in lock, as a
-    // window's messages do elsewhere: controls take the lock where they
-    // change a parameter, and the audio thread never waits for a redraw.
-    if (self->Editor()) self->Editor()->IdleEditorWindow();
-    return 0;
+  switch (opcode) {
+    case effEditIdle:
+    case effEditOpen:
+    case effEditClose:
+      // Window-system work runs outside the plug-in lock, as a window's
+      // messages do elsewhere: opening a connection, creating a window or
+      // drawing the panel can take milliseconds, and the audio thread must
+      // never wait for them. Controls take the lock where they change a
+      // parameter, and the editor reads control values lock-free.
+      return self->EditorWindowRequest(opcode, ptr);
+    default:
+      break;
   }
   self->Lock().Enter();
   if (opcode == effClose) {
@@ -279,6 +280,32 @@ VstIntPtr VST_CALL IEffectVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, V
   VstIntPtr result = self->Dispatch(opcode, index, value, ptr, opt);
   self->Lock().Leave();
   return result;
+}
+
+VstIntPtr IEffectVST::EditorWindowRequest(VstInt32 opcode, void* ptr) noexcept {
+  IEditorLink* editor = Editor();
+  if (!editor) return 0;
+  switch (opcode) {
+    case effEditIdle:
+      editor->IdleEditorWindow();
+      return 0;
+    case effEditOpen: {
+      if (!editor->OpenInParent(ptr)) return 0;
+      LockHold hold(Lock());
+      EditorOpened();
+      return 1;
+    }
+    case effEditClose: {
+      {
+        LockHold hold(Lock());
+        EditorClosed();
+      }
+      editor->CloseEditorWindow();
+      return 1;
+    }
+    default:
+      return 0;
+  }
 }
 
 VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept {
@@ -346,17 +373,6 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       if (!ptr || !Editor()) return 0;
       *static_cast<ERect**>(ptr) = &editorRect_;
       return 1;
-    case effEditOpen:
-      if (Editor() && Editor()->OpenInParent(ptr)) {
-        EditorOpened();
-        return 1;
-      }
-      return 0;
-    case effEditClose:
-      if (!Editor()) return 0;
-      EditorClosed();
-      Editor()->CloseEditorWindow();
-      return 1;
     case effIdentify:
       return 0x4E764566;  // 'NvEf'
     case effGetChunk:
@@ -418,8 +434,8 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement_;
       return 1;
     default:
-      // effEditIdle (answered before the lock), effIdle, effProcessVarIo, effSetBypass, effStartProcess,
-      // effStopProcess, effSetProcessPrecision and every unknown opcode.
+      // effEditIdle, effEditOpen and effEditClose (answered before the lock), effIdle, effProcessVarIo, effSetBypass,
+      // effStartProcess, effStopProcess, effSetProcessPrecision and every unknown opcode.
       return 0;
   }
 }

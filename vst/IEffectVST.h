@@ -26,34 +26,36 @@ class IEffectVST : public IEffectBase {
   VstInt32 HostExtensionFlags() const noexcept { return hostExtensionFlags_; }
 
   // Host requests from the plug-in base.
-  void BeginParamEdit(int index) noexcept override;                       // [gui-thread]
-  void AnnounceParamValue(int index, double normalized) noexcept override;  // [gui-thread, lock held]
-  void EndParamEdit(int index) noexcept override;                         // [gui-thread]
-  void AnnounceDisplayChange() noexcept override;  // [gui-thread]
-  int HostSamplePosition() noexcept override { return 0; }  // [audio-thread, lock held]
-  double HostTempo() noexcept override { return 0.0; }  // [audio-thread, lock held]
+  void BeginParamEdit(int index) noexcept override;                            // [gui-thread]
+  void AnnounceParamValue(int index, double normalized) noexcept override;     // [gui-thread, lock held]
+  void EndParamEdit(int index) noexcept override;                              // [gui-thread]
+  void AnnounceDisplayChange() noexcept override;                              // [gui-thread]
+  int HostSamplePosition() noexcept override { return 0; }                     // [audio-thread, lock held]
+  double HostTempo() noexcept override { return 0.0; }                         // [audio-thread, lock held]
   void HostTimeSignature(int* numerator, int* denominator) noexcept override;  // [audio-thread, lock held]
-  void HostTimeInfo(void*) noexcept override {}  // [audio-thread, lock held]
-  HostKind HostIdentity() noexcept override;  // [gui-thread, lock held]
-  void ResizeEditorFrame(int, int) noexcept override {}  // [gui-thread]
-  void HostSpecificSetup() noexcept override;               // [gui-thread, lock held]
-  void AttachEditor(IEditorLink* editor) noexcept override;  // [gui-thread, construction]
-  bool SendMidiToHost(const MidiMessage& message) noexcept override;  // [audio-thread, lock held]
+  void HostTimeInfo(void*) noexcept override {}                                // [audio-thread, lock held]
+  HostKind HostIdentity() noexcept override;                                   // [gui-thread, lock held]
+  void ResizeEditorFrame(int, int) noexcept override {}                        // [gui-thread]
+  void HostSpecificSetup() noexcept override;                                  // [gui-thread, lock held]
+  void AttachEditor(IEditorLink* editor) noexcept override;                    // [gui-thread, construction]
+  bool SendMidiToHost(const MidiMessage& message) noexcept override;           // [audio-thread, lock held]
 
   // The record's entry points; each finds the instance in effect->object.
-  static VstIntPtr VST_CALL VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt) noexcept;  // [any-thread]
+  static VstIntPtr VST_CALL VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt) noexcept;  // [any-thread]
   static void VST_CALL Process(AEffect* effect, float** inputs, float** outputs,
                                VstInt32 frames) noexcept;  // [audio-thread]
   static void VST_CALL ProcessReplacing(AEffect* effect, float** inputs, float** outputs,
                                         VstInt32 frames) noexcept;  // [audio-thread]
   static void VST_CALL ProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
-                                              VstInt32 frames) noexcept;  // [audio-thread]
+                                              VstInt32 frames) noexcept;                     // [audio-thread]
   static void VST_CALL SetParameter(AEffect* effect, VstInt32 index, float value) noexcept;  // [any-thread]
   static float VST_CALL GetParameter(AEffect* effect, VstInt32 index) noexcept;              // [any-thread]
 
  private:
   VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
+  // effEditOpen, effEditIdle and effEditClose, called without the lock.
+  VstIntPtr EditorWindowRequest(VstInt32 opcode, void* ptr) noexcept;  // [gui-thread, no lock]
   VstIntPtr GetChunk(bool program, void** ptr) noexcept;
   VstIntPtr SetChunk(bool program, VstIntPtr size, const void* data) noexcept;
   VstIntPtr ProcessEvents(const VstEvents* events) noexcept;

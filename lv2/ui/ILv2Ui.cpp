@@ -81,7 +81,6 @@ ILv2Ui* ILv2Ui::Create(const Lv2ProductInfo& product, LV2UI_Write_Function write
     delete self;
     return nullptr;
   }
-  void* window = nullptr;
   {
     LockHold hold(effect.Lock());
     // As the VST binding does when a host opens the plug-in: every
@@ -90,8 +89,9 @@ ILv2Ui* ILv2Ui::Create(const Lv2ProductInfo& product, LV2UI_Write_Function write
     for (int i = 0; i < self->layout_.parameters; ++i) {
       self->lastBits_[i] = FloatBits(static_cast<float>(effect.Param(i)->Value()));
     }
-    window = effect.Editor()->OpenInParent(parent);
   }
+  // Window-system work, outside the lock as in every binding.
+  void* window = effect.Editor()->OpenInParent(parent);
   if (!window) {
     delete self;
     return nullptr;

@@ -10,13 +10,17 @@ IEditorHeadless::IEditorHeadless(IEffectBase* plugin, int width, int height, int
 
 IEditorHeadless::~IEditorHeadless() { CloseEditorWindow(); }
 
+// The substitute stands in for the window system, so it checks what a
+// window layer checks before each call into it.
 bool IEditorHeadless::PresentArea(const IRectangle& area) noexcept {
+  CheckLockFree("IEditorHeadless::PresentArea");
   lastPresented_ = area;
   ++presentCount_;
   return true;
 }
 
 void* IEditorHeadless::OpenInParent(void* parentWindow) noexcept {
+  CheckLockFree("IEditorHeadless::OpenInParent");
   if (!openingAllowed_) return nullptr;
   SetParentWindow(parentWindow);
   open_ = true;
@@ -26,6 +30,7 @@ void* IEditorHeadless::OpenInParent(void* parentWindow) noexcept {
 }
 
 void IEditorHeadless::CloseEditorWindow() noexcept {
+  CheckLockFree("IEditorHeadless::CloseEditorWindow");
   open_ = false;
   capture_ = false;
 }

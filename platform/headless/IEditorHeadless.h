@@ -20,8 +20,8 @@ class IEditorHeadless : public IPlatformEditor {
 
   // Overridable operations of the core.
   bool PresentArea(const IRectangle& area) noexcept override;  // [gui-thread, no lock]
-  void* OpenInParent(void* parentWindow) noexcept override;    // [gui-thread, lock held]
-  void CloseEditorWindow() noexcept override;                  // [gui-thread]
+  void* OpenInParent(void* parentWindow) noexcept override;    // [gui-thread, no lock]
+  void CloseEditorWindow() noexcept override;                  // [gui-thread, no lock]
   void* WindowHandle() const noexcept override;                // [gui-thread]
   // No window unless a test allowed opening before the plug-in adopted it.
   bool HasWindow() const noexcept override { return openingAllowed_; }  // [gui-thread, construction]

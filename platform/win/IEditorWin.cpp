@@ -49,6 +49,7 @@ LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (!editor || window != static_cast<HWND>(editor->WindowHandle())) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
+  editor->CheckLockFree("IEditorWin::EditorWindowProc");
   switch (message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -150,6 +151,7 @@ int IEditorWin::ClassUseCount() noexcept { return gClassUseCount; }
 bool IEditorWin::PresentArea(const IRectangle& area) noexcept {
   HWND window = static_cast<HWND>(WindowHandle());
   if (!window) return true;
+  CheckLockFree("IEditorWin::PresentArea");
   PAINTSTRUCT paint;
   HDC screen = BeginPaint(window, &paint);
   KitSysBitmap* surface = Surface();
@@ -162,6 +164,7 @@ bool IEditorWin::PresentArea(const IRectangle& area) noexcept {
 }
 
 void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
+  CheckLockFree("IEditorWin::OpenInParent");
   int x = 0, y = 0;
   int width = Width(), height = Height();
   SetParentWindow(parentWindow);
@@ -196,6 +199,7 @@ void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
 
 void IEditorWin::CloseEditorWindow() noexcept {
   if (!window_) return;
+  CheckLockFree("IEditorWin::CloseEditorWindow");
   // Cleared first, so the messages of the destruction get default handling.
   HWND window = static_cast<HWND>(window_);
   window_ = nullptr;

@@ -20,8 +20,8 @@ class IEditorWin : public IPlatformEditor {
   bool PresentArea(const IRectangle& area) noexcept override;  // [gui-thread, no lock]
   // Opening while open recreates the window at the same size and place
   // relative to the parent. Null when no window results.
-  void* OpenInParent(void* parentWindow) noexcept override;  // [gui-thread, lock held]
-  void CloseEditorWindow() noexcept override;                // [gui-thread]
+  void* OpenInParent(void* parentWindow) noexcept override;  // [gui-thread, no lock]
+  void CloseEditorWindow() noexcept override;                // [gui-thread, no lock]
   void* WindowHandle() const noexcept override { return window_; }  // [gui-thread]
 
   // Editor windows of the process that use the shared window class.

@@ -154,6 +154,7 @@ void* IEditorX11::WindowHandle() const noexcept {
 }
 
 void* IEditorX11::OpenInParent(void* parentWindow) noexcept {
+  CheckLockFree("IEditorX11::OpenInParent");
   CloseEditorWindow();
   Window parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parentWindow));
   KitSysBitmap* surface = Surface();
@@ -218,6 +219,7 @@ void* IEditorX11::OpenInParent(void* parentWindow) noexcept {
 
 void IEditorX11::CloseEditorWindow() noexcept {
   if (!x_) return;
+  CheckLockFree("IEditorX11::CloseEditorWindow");
   Connection* c = x_;
   {
     ErrorTrap trap(c->display, true);
@@ -258,6 +260,7 @@ bool IEditorX11::PresentArea(const IRectangle& area) noexcept {
   int right = area.right > Width() ? Width() : area.right;
   int bottom = area.bottom > Height() ? Height() : area.bottom;
   if (right <= left || bottom <= top) return true;
+  CheckLockFree("IEditorX11::PresentArea");
   unsigned width = static_cast<unsigned>(right - left);
   unsigned height = static_cast<unsigned>(bottom - top);
   ErrorTrap trap(c->display, false);
@@ -271,6 +274,7 @@ void IEditorX11::IdleEditorWindow() noexcept {
   Connection* c = x_;
   if (!c || c->lost) return;
   CheckWindowThread("IEditorX11::IdleEditorWindow");
+  CheckLockFree("IEditorX11::IdleEditorWindow");
   ErrorTrap trap(c->display, false);
   while (!c->lost && XPending(c->display) > 0) {
     XEvent event;
@@ -346,6 +350,7 @@ void IEditorX11::HandleButton(bool press, int button, int x, int y, unsigned mod
   // The server keeps the pointer with this window until every button is
   // up (the implicit grab of a press), so a release outside arrives here.
   captured_ = true;
+  CheckLockFree("IEditorX11::HandleButton");
   XSetInputFocus(x_->display, x_->window, RevertToParent, time);
   PointerDown(x, y, state);
 }
@@ -360,6 +365,7 @@ void IEditorX11::HandleKey(const void* data) noexcept {
   // Keys the panel does not take go on to the host's window, and up to
   // whichever of its ancestors listens for them.
   Connection* c = x_;
+  CheckLockFree("IEditorX11::HandleKey");
   event.xkey.window = c->parent;
   event.xkey.subwindow = 0;
   XSendEvent(c->display, c->parent, True, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);

@@ -25,8 +25,8 @@ class IEditorX11 : public IPlatformEditor {
   // parentWindow is the host's X11 Window id. Opening while open replaces
   // the window. Null when no window results: no display, a parent that does
   // not exist, or a screen whose pixels are not 32-bit RGB.
-  void* OpenInParent(void* parentWindow) noexcept override;  // [gui-thread, lock held]
-  void CloseEditorWindow() noexcept override;                // [gui-thread]
+  void* OpenInParent(void* parentWindow) noexcept override;  // [gui-thread, no lock]
+  void CloseEditorWindow() noexcept override;                // [gui-thread, no lock]
   // The child's Window id; null while closed.
   void* WindowHandle() const noexcept override;  // [gui-thread]
   // Runs the X events waiting for this editor, then the redraw check.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/IEffectBase.h"
-
 #include <string>
 #include <vector>
+
+#include "framework/IEffectBase.h"
 
 namespace lumeta {
 
@@ -62,15 +62,37 @@ class RecordingEditor : public IEditorLink {
   void PushValueToControl(int, double) noexcept override {}
   void SetParameterControlsGrayed(int, bool) noexcept override {}
   void PrepareSurfaces() noexcept override { ++surfacesPrepared; }
-  void* OpenInParent(void*) noexcept override { return nullptr; }
-  void CloseEditorWindow() noexcept override {}
+  void* OpenInParent(void*) noexcept override {
+    NoteWindowWork();
+    ++opens;
+    return window;
+  }
+  void CloseEditorWindow() noexcept override {
+    NoteWindowWork();
+    ++closes;
+  }
   bool HasWindow() const noexcept override { return hasWindow; }
-  void IdleEditorWindow() noexcept override { ++idles; }
+  void IdleEditorWindow() noexcept override {
+    NoteWindowWork();
+    ++idles;
+  }
 
   std::vector<Push> pushes;
   int surfacesPrepared = 0;
   bool hasWindow = true;
+  void* window = nullptr;  // what OpenInParent answers
+  int opens = 0;
+  int closes = 0;
   int idles = 0;
+  // Window work stands for calls into the window system: with a lock to
+  // watch, counts how often it ran while this thread held that lock.
+  RecursiveLock* watchedLock = nullptr;
+  int windowWorkUnderLock = 0;
+
+ private:
+  void NoteWindowWork() noexcept {
+    if (watchedLock && watchedLock->HeldByThisThread()) ++windowWorkUnderLock;
+  }
 };
 
 }  // namespace lumeta
