@@ -20,7 +20,15 @@ class GrowBuffer {
   // Sets the used size; bytes beyond the old size are not initialised.
   // Answers false (and changes nothing) when memory runs out.
   bool Resize(std::size_t bytes) noexcept;
+  // Empties the buffer. Like any shrink it keeps storage that is not far
+  // larger than the granularity, so that a buffer which is emptied and
+  // refilled (a state written again) allocates only the first time.
   void Clear() noexcept { Resize(0); }
+  // Makes room for bytes without changing the size; false when memory runs
+  // out.
+  bool Reserve(std::size_t bytes) noexcept;
+  // Exchanges contents, room and granularity with other; allocates nothing.
+  void Swap(GrowBuffer& other) noexcept;
 
   unsigned char* Data() noexcept { return storage_; }
   const unsigned char* Data() const noexcept { return storage_; }

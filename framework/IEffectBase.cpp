@@ -1,12 +1,12 @@
 #include "framework/IEffectBase.h"
 
-#include "framework/Trace.h"
-#include "sys/ThreadRules.h"
-
 #include <cstdio>
-#include <new>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "framework/Trace.h"
+#include "sys/ThreadRules.h"
 
 namespace lumeta {
 
@@ -136,7 +136,9 @@ bool IEffectBase::NameMidiNote(int, char* text, std::size_t textSize) noexcept {
 
 bool IEffectBase::WriteState(StateChunk& chunk) noexcept { return SerializeParams(chunk); }
 
-int IEffectBase::ReadState(const StateChunk& chunk, int position) noexcept { return UnserializeParams(chunk, position); }
+int IEffectBase::ReadState(const StateChunk& chunk, int position) noexcept {
+  return UnserializeParams(chunk, position);
+}
 
 bool IEffectBase::StateEquals(const double* values, int startIndex) noexcept {
   if (!values || startIndex < 0) return false;
@@ -178,22 +180,46 @@ void IEffectBase::SyncEditorToParams() noexcept {
 
 void IEffectBase::SetBlockFrames(int frames) noexcept {
   if (frames == blockFrames_) return;
-  if (frames < 0) return;
-  std::size_t bytes = static_cast<std::size_t>(frames) * sizeof(double);
+  StagedScratch staged;
+  if (StageBlockFrames(frames, staged)) AdoptBlockFrames(staged);
+}
+
+bool IEffectBase::StageBlockFrames(int frames, StagedScratch& staged) const noexcept {
+  if (frames < 0 || staged.buffers_) return false;
+  // The channel lists are fixed once the base is built, so their sizes
+  // may be read without the lock.
+  const int count = inputs_.Count() + outputs_.Count();
+  staged.buffers_ = new (std::nothrow) GrowBuffer[static_cast<std::size_t>(count > 0 ? count : 1)];
+  if (!staged.buffers_) return false;
+  const std::size_t bytes = static_cast<std::size_t>(frames) * sizeof(double);
+  for (int i = 0; i < count; ++i) {
+    GrowBuffer& buffer = staged.buffers_[i];
+    if (!buffer.Resize(bytes)) {
+      // The old block size stays, consistent with every buffer.
+      delete[] staged.buffers_;
+      staged.buffers_ = nullptr;
+      return false;
+    }
+    if (bytes) std::memset(buffer.Data(), 0, bytes);
+  }
+  staged.count_ = count;
+  staged.frames_ = frames;
+  return true;
+}
+
+void IEffectBase::AdoptBlockFrames(StagedScratch& staged) noexcept {
+  if (staged.frames_ < 0 || staged.frames_ == blockFrames_) return;
+  if (staged.count_ != inputs_.Count() + outputs_.Count()) return;
+  int next = 0;
   const PointerList<ChannelConnection>* lists[] = {&inputs_, &outputs_};
   for (const PointerList<ChannelConnection>* list : lists) {
     for (int i = 0; i < list->Count(); ++i) {
       ChannelConnection* channel = list->Get(i);
-      if (!channel->scratch.Resize(bytes)) {
-        // Buffers resized before the failure have moved.
-        RebuildRoutes();
-        return;  // keep the old block size consistent with every buffer
-      }
-      if (bytes) std::memset(channel->scratch.Data(), 0, bytes);
+      channel->scratch.Swap(staged.buffers_[next++]);
       if (!channel->connected && channel->dataSlot) *channel->dataSlot = channel->ScratchSamples();
     }
   }
-  blockFrames_ = frames;
+  blockFrames_ = staged.frames_;
   RebuildRoutes();
 }
 

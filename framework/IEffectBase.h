@@ -6,6 +6,7 @@
 #include "framework/IParameter.h"
 #include "framework/IPresetSlot.h"
 #include "framework/PointerList.h"
+#include "framework/StagedScratch.h"
 #include "framework/StateChunk.h"
 #include "sys/RecursiveLock.h"
 #include "sys/ThreadRules.h"
@@ -120,6 +121,13 @@ class IEffectBase {
   void SetInputsConnected(int first, int count, bool connected) noexcept;
   void SetOutputsConnected(int first, int count, bool connected) noexcept;
   void NotifyAllParamsChanged() noexcept;
+  // A block-size change in two steps, so that allocating and zero-filling
+  // the scratch buffers (up to 512 kB each) never runs under the lock:
+  // staging without it answers false when memory runs out, and adopting
+  // under it swaps the buffers in. Adopting nothing staged, or the size in
+  // use, changes nothing.
+  bool StageBlockFrames(int frames, StagedScratch& staged) const noexcept;  // [gui-thread, no lock]
+  void AdoptBlockFrames(StagedScratch& staged) noexcept;                    // [gui-thread, lock held]
 
   // Processing entry; the binding holds the lock around these.
   void PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept;

@@ -35,6 +35,10 @@ class StateChunk {
   const unsigned char* Bytes() const noexcept { return bytes_.Data(); }
   unsigned char* Bytes() noexcept { return bytes_.Data(); }
   void Clear() noexcept { bytes_.Clear(); }
+  // Room for n bytes without changing the size; false when memory runs out.
+  bool Reserve(int n) noexcept { return n <= 0 || bytes_.Reserve(static_cast<std::size_t>(n)); }
+  // Exchanges the bytes with other's; allocates nothing.
+  void Swap(StateChunk& other) noexcept { bytes_.Swap(other.bytes_); }
   // Sets the size to n, zero-filling any new bytes; answers the old size,
   // or -1 when memory runs out (the chunk is then unchanged).
   int ResizeZeroFilled(int n) noexcept;

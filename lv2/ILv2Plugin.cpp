@@ -1,7 +1,5 @@
 #include "lv2/ILv2Plugin.h"
 
-#include "lv2/Lv2Extension.h"
-
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
@@ -12,6 +10,7 @@
 #include <new>
 
 #include "framework/IEffectBase.h"
+#include "lv2/Lv2Extension.h"
 #include "lv2/PortValue.h"
 
 namespace lumeta {
@@ -153,7 +152,23 @@ ILv2Plugin::~ILv2Plugin() {
 }
 
 void ILv2Plugin::ReadOptions(const LV2_Options_Option* options, bool atInstantiation) noexcept {
-  if (!options || !map_) return;
+  OptionValues values = ParseOptions(options);
+  if (values.block > 0) effect_->SetBlockFrames(values.block);
+  ApplyRate(values.rate, atInstantiation);
+}
+
+void ILv2Plugin::ApplyRate(double rate, bool atInstantiation) noexcept {
+  // At instantiation the host's rate argument rules; later a new rate
+  // restarts the engine at it, as a rate change does in every binding.
+  if (!atInstantiation && rate > 0.0 && rate != effect_->SampleRate()) {
+    effect_->AssignSampleRate(rate);
+    effect_->ResetState();
+  }
+}
+
+ILv2Plugin::OptionValues ILv2Plugin::ParseOptions(const LV2_Options_Option* options) const noexcept {
+  OptionValues values;
+  if (!options || !map_) return values;
   int block = 0;
   double rate = 0.0;
   for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
@@ -179,13 +194,9 @@ void ILv2Plugin::ReadOptions(const LV2_Options_Option* options, bool atInstantia
       rate = number;
     }
   }
-  if (block > 0) effect_->SetBlockFrames(block < kMinBlock ? kMinBlock : block);
-  // At instantiation the host's rate argument rules; later a new rate
-  // restarts the engine at it, as a rate change does in every binding.
-  if (!atInstantiation && rate > 0.0 && rate != effect_->SampleRate()) {
-    effect_->AssignSampleRate(rate);
-    effect_->ResetState();
-  }
+  if (block > 0) values.block = block < kMinBlock ? kMinBlock : block;
+  values.rate = rate;
+  return values;
 }
 
 std::uint32_t ILv2Plugin::GetOptions(LV2_Options_Option* options) noexcept {
@@ -195,8 +206,14 @@ std::uint32_t ILv2Plugin::GetOptions(LV2_Options_Option* options) noexcept {
 }
 
 std::uint32_t ILv2Plugin::SetOptions(const LV2_Options_Option* options) noexcept {
+  // A new block length's scratch buffers are made before the lock is
+  // taken and the old ones freed after it, so run() never waits for that.
+  OptionValues values = ParseOptions(options);
+  StagedScratch staged;
+  if (values.block > 0) effect_->StageBlockFrames(values.block, staged);
   LockHold hold(effect_->Lock());
-  ReadOptions(options, false);
+  effect_->AdoptBlockFrames(staged);
+  ApplyRate(values.rate, false);
   return LV2_OPTIONS_SUCCESS;
 }
 

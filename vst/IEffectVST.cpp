@@ -61,6 +61,10 @@ IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, con
   SetInputsConnected(0, InputCount(), true);
   SetOutputsConnected(0, OutputCount(), true);
   SetBlockFrames(1024);
+  // Room for a usual state before any request, so that effGetChunk fills
+  // its chunk under the lock without allocating.
+  presetChunk_.Reserve(kChunkRoomBytes);
+  bankChunk_.Reserve(kChunkRoomBytes);
 }
 
 IEffectVST::~IEffectVST() {
@@ -268,6 +272,10 @@ VstIntPtr VST_CALL IEffectVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, V
       // never wait for them. Controls take the lock where they change a
       // parameter, and the editor reads control values lock-free.
       return self->EditorWindowRequest(opcode, ptr);
+    case effSetBlockSize:
+      return self->SetBlockSize(value);
+    case effSetChunk:
+      return self->SetChunk(index != 0, value, ptr);
     default:
       break;
   }
@@ -351,16 +359,6 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       AssignSampleRate(static_cast<double>(opt));
       ResetState();
       return 0;
-    case effSetBlockSize:
-      // The block size only sets the scratch buffers, and longer calls are
-      // rendered in block-sized pieces with the same samples; an absurd
-      // size (INT_MAX would be 16 GB zero-filled, enough to take the host
-      // down) is limited to a block of kMaxBlockFrames.
-      if (value >= 0 && value <= INT_MAX) {
-        SetBlockFrames(static_cast<int>(value < kMaxBlockFrames ? value : kMaxBlockFrames));
-      }
-      ResetState();
-      return 0;
     case effMainsChanged:
       if (value != 0) {
         ActivationChanged(true);
@@ -377,8 +375,6 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       return 0x4E764566;  // 'NvEf'
     case effGetChunk:
       return GetChunk(index != 0, static_cast<void**>(ptr));
-    case effSetChunk:
-      return SetChunk(index != 0, value, ptr);
     case effProcessEvents:
       return ProcessEvents(static_cast<const VstEvents*>(ptr));
     case effCanBeAutomated:
@@ -434,8 +430,9 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       if (ptr) *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement_;
       return 1;
     default:
-      // effEditIdle, effEditOpen and effEditClose (answered before the lock), effIdle, effProcessVarIo, effSetBypass,
-      // effStartProcess, effStopProcess, effSetProcessPrecision and every unknown opcode.
+      // effEditIdle, effEditOpen, effEditClose, effSetBlockSize and effSetChunk (answered before the lock), effIdle,
+      // effProcessVarIo, effSetBypass, effStartProcess, effStopProcess, effSetProcessPrecision and every unknown
+      // opcode.
       return 0;
   }
 }
@@ -456,26 +453,55 @@ VstIntPtr IEffectVST::GetChunk(bool program, void** ptr) noexcept {
   return chunk.Size();
 }
 
+VstIntPtr IEffectVST::SetBlockSize(VstIntPtr value) noexcept {
+  // The block size only sets the scratch buffers, and longer calls are
+  // rendered in block-sized pieces with the same samples; an absurd size
+  // (INT_MAX would be 16 GB zero-filled, enough to take the host down) is
+  // limited to a block of kMaxBlockFrames. The buffers are made before the
+  // lock is taken and the old ones freed after it.
+  StagedScratch staged;
+  if (value >= 0 && value <= INT_MAX) {
+    StageBlockFrames(static_cast<int>(value < kMaxBlockFrames ? value : kMaxBlockFrames), staged);
+  }
+  LockHold hold(Lock());
+  AdoptBlockFrames(staged);
+  ResetState();
+  return 0;
+}
+
 VstIntPtr IEffectVST::SetChunk(bool program, VstIntPtr size, const void* data) noexcept {
   if (!data) return 0;
   if (size < 0 || size > INT_MAX) return 0;
-  StateChunk& chunk = program ? presetChunk_ : bankChunk_;
-  // The host may hand back bytes our last effGetChunk gave it, from their
-  // start or from anywhere inside them. Clearing the chunk first would free
-  // them before the copy, so they are moved to the front in place; only a
-  // shrink can move the storage then, and realloc keeps the bytes it keeps.
-  std::uintptr_t own = reinterpret_cast<std::uintptr_t>(chunk.Bytes());
-  std::uintptr_t given = reinterpret_cast<std::uintptr_t>(data);
-  if (own != 0 && given >= own && given < own + static_cast<std::uintptr_t>(chunk.Size())) {
-    std::size_t offset = static_cast<std::size_t>(given - own);
-    if (static_cast<std::size_t>(size) > static_cast<std::size_t>(chunk.Size()) - offset) return 0;
-    std::memmove(chunk.Bytes(), chunk.Bytes() + offset, static_cast<std::size_t>(size));
-    chunk.ResizeZeroFilled(static_cast<int>(size));
-  } else {
-    chunk.Clear();
-    if (chunk.ResizeZeroFilled(static_cast<int>(size)) < 0) return 0;
-    if (size > 0) std::memcpy(chunk.Bytes(), data, static_cast<std::size_t>(size));
+  StateChunk incoming;
+  {
+    LockHold hold(Lock());
+    StateChunk& chunk = program ? presetChunk_ : bankChunk_;
+    // The host may hand back bytes our last effGetChunk gave it, from their
+    // start or from anywhere inside them. They are moved to the front in
+    // place, which allocates nothing; only a shrink far below the
+    // allocation can move the storage then, and realloc keeps the bytes it
+    // keeps.
+    std::uintptr_t own = reinterpret_cast<std::uintptr_t>(chunk.Bytes());
+    std::uintptr_t given = reinterpret_cast<std::uintptr_t>(data);
+    if (own != 0 && given >= own && given < own + static_cast<std::uintptr_t>(chunk.Size())) {
+      std::size_t offset = static_cast<std::size_t>(given - own);
+      if (static_cast<std::size_t>(size) > static_cast<std::size_t>(chunk.Size()) - offset) return 0;
+      std::memmove(chunk.Bytes(), chunk.Bytes() + offset, static_cast<std::size_t>(size));
+      chunk.ResizeZeroFilled(static_cast<int>(size));
+      return ReadChunk(chunk, program);
+    }
   }
+  // Other bytes are the host's own: they are copied before the lock is
+  // taken, so that a large chunk's allocation keeps no audio callback
+  // waiting, read from that copy under it, and the copy is freed after it.
+  // Our own chunks stay as effGetChunk left them.
+  if (incoming.ResizeZeroFilled(static_cast<int>(size)) < 0) return 0;
+  if (size > 0) std::memcpy(incoming.Bytes(), data, static_cast<std::size_t>(size));
+  LockHold hold(Lock());
+  return ReadChunk(incoming, program);
+}
+
+VstIntPtr IEffectVST::ReadChunk(const StateChunk& chunk, bool program) noexcept {
   int position = 0;
   VstInt32 version = StateChunk::ReadChunkHeader(chunk, position);
   if (!program && version >= StateChunk::kChunkVersion) {

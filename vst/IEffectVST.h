@@ -14,6 +14,9 @@ class IEffectVST : public IEffectBase {
   // The largest block size taken from the host, in frames (1.4 s at
   // 48 kHz, far beyond what hosts use; 512 kB per scratch buffer).
   static constexpr int kMaxBlockFrames = 65536;
+  // The state chunks' room from the start, in bytes; a bank of ten
+  // programs of seven parameters takes under 1 kB.
+  static constexpr int kChunkRoomBytes = 4096;
 
   IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec, int presetCount,
              const EffectIdentity& identity) noexcept;
@@ -57,7 +60,11 @@ class IEffectVST : public IEffectBase {
   // effEditOpen, effEditIdle and effEditClose, called without the lock.
   VstIntPtr EditorWindowRequest(VstInt32 opcode, void* ptr) noexcept;  // [gui-thread, no lock]
   VstIntPtr GetChunk(bool program, void** ptr) noexcept;
-  VstIntPtr SetChunk(bool program, VstIntPtr size, const void* data) noexcept;
+  // Both take the lock themselves, for their short parts only.
+  VstIntPtr SetChunk(bool program, VstIntPtr size, const void* data) noexcept;  // [gui-thread, no lock]
+  VstIntPtr SetBlockSize(VstIntPtr value) noexcept;                             // [gui-thread, no lock]
+  // Takes the state from the bytes SetChunk was given.
+  VstIntPtr ReadChunk(const StateChunk& chunk, bool program) noexcept;  // [gui-thread, lock held]
   VstIntPtr ProcessEvents(const VstEvents* events) noexcept;
   VstIntPtr StringToParameter(int index, const char* text) noexcept;
   VstIntPtr PinProperties(bool input, int index, VstPinProperties* properties) noexcept;
