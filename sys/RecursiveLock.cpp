@@ -39,9 +39,19 @@ void YieldToOthers() noexcept {
 #ifdef _WIN32
 RecursiveLock::RecursiveLock() noexcept { InitializeCriticalSection(new (storage_) CRITICAL_SECTION); }
 RecursiveLock::~RecursiveLock() { DeleteCriticalSection(Native(storage_)); }
-// The thread information block is per thread and read from a segment
-// register, without a call into the system.
-std::uintptr_t RecursiveLock::ThisThread() noexcept { return reinterpret_cast<std::uintptr_t>(NtCurrentTeb()); }
+// The thread information block is per thread; its self pointer (NT_TIB's
+// Self, at gs:0x30 on x86-64 and fs:0x18 on x86) is read from a segment
+// register without a call into the system. Read here rather than through
+// NtCurrentTeb, whose inline form trips GCC's array-bounds check on x86.
+std::uintptr_t RecursiveLock::ThisThread() noexcept {
+  std::uintptr_t block;
+#if defined(__x86_64__)
+  __asm__("movq %%gs:0x30, %0" : "=r"(block));
+#else
+  __asm__("movl %%fs:0x18, %0" : "=r"(block));
+#endif
+  return block;
+}
 bool RecursiveLock::TryTake() noexcept { return TryEnterCriticalSection(Native(storage_)) != 0; }
 void RecursiveLock::Take() noexcept { EnterCriticalSection(Native(storage_)); }
 void RecursiveLock::Release() noexcept { LeaveCriticalSection(Native(storage_)); }

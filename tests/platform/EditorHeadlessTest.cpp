@@ -1,15 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "editor/EditorWindowFactory.h"
 #include "editor/IBitmapControl.h"
 #include "editor/IKnobControl.h"
 #include "editor/PictureCache.h"
-#include "platform/headless/IEditorHeadless.h"
 #include "kit/KitSysBitmap.h"
+#include "platform/headless/IEditorHeadless.h"
+#include "sys/ThreadRules.h"
 #include "tests/framework/TestEffect.h"
 #include "tests/kit/PngFixture.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace lumeta {
 
@@ -69,6 +71,41 @@ TEST_F(EditorHeadlessTest, OpensOnlyWhenATestAllowsIt) {
   EXPECT_EQ(editor.WindowHandle(), nullptr);
   EXPECT_FALSE(editor.IsOpen());
 }
+
+#if defined(LUMETA_THREAD_CHECKS)
+std::vector<std::string> gBrokenAt;
+void RecordBroken(const char* rule, const char* where) noexcept {
+  if (std::string(rule) == "no lock") gBrokenAt.push_back(where);
+}
+
+// An audio callback may be waiting for the plug-in's lock, so the window
+// layers check, in test builds, that it is free whenever they call the
+// window system; the substitute checks the same where it stands in.
+TEST_F(EditorHeadlessTest, WindowWorkUnderThePluginLockIsReported) {
+  const ThreadRuleHandler previous = SetThreadRuleHandler(&RecordBroken);
+  editor.AllowOpening(true);
+  int parent = 0;
+  struct Case {
+    bool locked;
+    std::vector<std::string> reported;
+  };
+  const Case kCases[] = {
+      {false, {}},
+      {true, {"IEditorHeadless::OpenInParent", "IEditorHeadless::PresentArea", "IEditorHeadless::CloseEditorWindow"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.locked);
+    gBrokenAt.clear();
+    if (c.locked) plugin.Lock().Enter();
+    editor.OpenInParent(&parent);
+    editor.DeliverTimerTick();
+    editor.CloseEditorWindow();
+    if (c.locked) plugin.Lock().Leave();
+    EXPECT_EQ(gBrokenAt, c.reported);
+  }
+  SetThreadRuleHandler(previous);
+}
+#endif
 
 // The substitute as a build's window library: it never gives a host a
 // window, says so, and loads pictures from the module it was handed.

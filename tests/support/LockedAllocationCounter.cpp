@@ -15,10 +15,12 @@ namespace {
 std::atomic<RecursiveLock*> gWatched{nullptr};
 std::atomic<long> gUnderLock{0};
 
+#if defined(LUMETA_COUNT_LOCKED_ALLOCATIONS)
 void Note() noexcept {
   RecursiveLock* lock = gWatched.load(std::memory_order_relaxed);
   if (lock && lock->HeldByThisThread()) gUnderLock.fetch_add(1, std::memory_order_relaxed);
 }
+#endif
 }  // namespace
 
 bool LockedAllocationCountAvailable() noexcept {
