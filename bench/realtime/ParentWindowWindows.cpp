@@ -2,25 +2,13 @@
 
 #include "bench/realtime/ParentWindow.h"
 #include "bench/realtime/Platform.h"
+#include "tools/loader/HostFrameClass.h"
 
 namespace lumeta {
 
 namespace {
 
 const char kFrameClass[] = "LumetaRealtimeBenchFrame";
-
-bool RegisterFrameClass() {
-  static const bool registered = [] {
-    WNDCLASSA frame = {};
-    frame.lpfnWndProc = DefWindowProcA;
-    frame.hInstance = GetModuleHandleA(nullptr);
-    frame.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    frame.lpszClassName = kFrameClass;
-    return RegisterClassA(&frame) != 0;
-  }();
-  return registered;
-}
 
 }  // namespace
 
@@ -29,7 +17,7 @@ struct ParentWindow::System {
 };
 
 std::unique_ptr<ParentWindow> ParentWindow::Create(int width, int height, std::string& why) {
-  if (!RegisterFrameClass()) {
+  if (!RegisterHostFrameClass(kFrameClass)) {
     why = "the frame's window class could not be registered (error " + std::to_string(GetLastError()) + ")";
     return nullptr;
   }

@@ -1,5 +1,7 @@
 #include "tools/testhost/checks/WinEditorSession.h"
 
+#include "tools/loader/HostFrameClass.h"
+
 #include <cstdint>
 
 namespace lumeta {
@@ -59,19 +61,6 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return CallWindowProcA(original, window, message, wParam, lParam);
 }
 
-bool RegisterFrameClass() {
-  static const bool registered = [] {
-    WNDCLASSA frame = {};
-    frame.lpfnWndProc = DefWindowProcA;
-    frame.hInstance = GetModuleHandleA(nullptr);
-    frame.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    frame.lpszClassName = kFrameClass;
-    return RegisterClassA(&frame) != 0;
-  }();
-  return registered;
-}
-
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
 WPARAM KeysHeld(unsigned keys) { return ((keys & kShiftKey) ? MK_SHIFT : 0) | ((keys & kControlKey) ? MK_CONTROL : 0); }
@@ -96,7 +85,7 @@ std::unique_ptr<EditorWindow> OpenEditorWindow(HostContext& host, int left, int 
 }
 
 WinEditorSession::WinEditorSession(HostContext& host, int left, int top) : host_(host) {
-  if (!RegisterFrameClass()) {
+  if (!RegisterHostFrameClass(kFrameClass)) {
     host_.Fail("the host's frame class could not be registered");
     return;
   }
