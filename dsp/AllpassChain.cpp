@@ -1,6 +1,6 @@
 #include "dsp/AllpassChain.h"
 
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 namespace lumeta {
 

@@ -2,9 +2,10 @@
 
 #include "dsp/AllpassChain.h"
 #include "dsp/ParamSmoother.h"
-#include "dsp/PortableMath.h"
 #include "dsp/StereoAllpassChain.h"
 #include "dsp/StereoFrame.h"
+#include "math/PortableMath.h"
+#include "math/Sse2.h"
 
 namespace lumeta {
 
@@ -29,7 +30,26 @@ class PhaserEngine {
  public:
   static constexpr int kSweepSize = 1360;
   static constexpr int kRateSize = 128;
-  static const double kRateTable[kRateSize];
+  // In the header so that the sources of both the frame path and the block
+  // kernel see its values: the lookups at its ends then fold to constants.
+  static constexpr double kRateTable[kRateSize] = {
+      0.0,      0.000039, 0.000078, 0.000118, 0.000157, 0.000196, 0.000235, 0.000274,
+      0.000313, 0.000351, 0.00038,  0.00042,  0.000465, 0.000503, 0.000541, 0.000579,
+      0.00062,  0.00068,  0.000741, 0.000801, 0.000861, 0.000922, 0.000982, 0.001043,
+      0.001111, 0.001213, 0.001315, 0.001416, 0.001518, 0.00162,  0.001722, 0.001824,
+      0.001933, 0.002065, 0.002198, 0.00233,  0.002462, 0.002594, 0.002727, 0.002859,
+      0.003009, 0.003199, 0.003389, 0.003579, 0.003769, 0.003959, 0.004149, 0.004339,
+      0.004551, 0.004799, 0.005047, 0.005294, 0.005542, 0.00579,  0.006038, 0.006286,
+      0.006582, 0.006939, 0.007297, 0.007655, 0.008013, 0.008371, 0.008728, 0.009086,
+      0.00952,  0.010031, 0.010542, 0.011053, 0.011564, 0.012075, 0.012586, 0.013096,
+      0.013739, 0.014484, 0.01523,  0.015975, 0.01672,  0.017465, 0.01821,  0.018956,
+      0.019906, 0.02098,  0.022054, 0.023128, 0.024202, 0.025276, 0.02635,  0.027424,
+      0.028989, 0.030777, 0.032564, 0.034352, 0.03614,  0.037928, 0.039715, 0.041503,
+      0.04414,  0.047059, 0.049979, 0.052898, 0.05581,  0.05873,  0.061657, 0.064577,
+      0.069687, 0.075303, 0.080919, 0.086535, 0.09215,  0.097766, 0.103382, 0.108998,
+      0.122683, 0.13752,  0.152357, 0.167194, 0.182031, 0.196868, 0.211706, 0.226543,
+      0.318714, 0.41604,  0.513367, 0.610694, 0.70802,  0.805347, 0.902673, 1.0,
+  };
 
   PhaserEngine() noexcept;  // builds the sweep table, one UpdateModulation
 
@@ -121,6 +141,13 @@ class PhaserEngine {
 
  private:
   static bool IsFinite(double v) noexcept { return v - v == 0.0; }
+  // trunc(v) limited to 0..last; v is never negative or NaN with clamped
+  // setters, the limits only guard the tables.
+  static int TableIndex(double v, int last) noexcept {
+    if (!(v > 0.0)) return 0;
+    if (v >= static_cast<double>(last)) return last;
+    return static_cast<int>(v);
+  }
   // One piece per frame: of the next update, or once that is complete, of
   // the one after it (which depends on the next one's smoother states and
   // phase only, so the long part of its computation has two update periods
@@ -150,7 +177,7 @@ class PhaserEngine {
     double rate, depth, shaped, qLeft, frequencyLeft, qRight, frequencyRight;
     double phase, g;
     double omegaLeft, omegaRight;
-#if LUMETA_DSP_SSE2
+#if LUMETA_SSE2
     // Stages of the two channels' sine and cosine, lane 0 left.
     alignas(16) double reducedHi[2];
     alignas(16) double reducedLo[2];

@@ -13,7 +13,7 @@ void StereoAllpassChain::Reset(double sampleRate) noexcept {
 
 int StereoAllpassChain::NonFiniteChannels() const noexcept {
   // x * 0 is 0 for every finite x and NaN for an infinity or a NaN.
-#if LUMETA_DSP_SSE2
+#if LUMETA_SSE2
   const __m128d zero = _mm_setzero_pd();
   // First the plain sum of every memory: it is finite whenever all of them
   // are, unless it overflows, and only then the exact test below is needed.
@@ -69,7 +69,7 @@ void StereoAllpassChain::StoreCoefficients(const AllpassChain::Coefficients& lef
   ClearNonFinite();
   clampedFrequency_[kLeft] = left.d;
   clampedFrequency_[kRight] = right.d;
-#if LUMETA_DSP_SSE2
+#if LUMETA_SSE2
   // One store per pair: the audio path loads each pair as one register,
   // which two separate stores could not forward to.
   _mm_store_pd(coefA_.v, _mm_set_pd(right.a, left.a));

@@ -2,6 +2,7 @@
 
 #include "dsp/AllpassChain.h"
 #include "dsp/StereoFrame.h"
+#include "math/Sse2.h"
 
 // Two AllpassChains, left and right, kept side by side so that one
 // SSE2 register carries both channels through each step. Every operation is
@@ -9,12 +10,6 @@
 // reordered arithmetic), so each result is bit-identical to two separate
 // AllpassChain objects; tests/dsp/StereoAllpassChainTest.cpp proves it on a
 // long random run. Without SSE2 the same steps run in scalar code.
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define LUMETA_DSP_SSE2 1
-#include <emmintrin.h>
-#else
-#define LUMETA_DSP_SSE2 0
-#endif
 
 namespace lumeta {
 
@@ -74,7 +69,7 @@ class StereoAllpassChain {
 
   template <int N>
   StereoFrame Run(double left, double right, double feedbackLeft, double feedbackRight) noexcept {
-#if LUMETA_DSP_SSE2
+#if LUMETA_SSE2
     const __m128d a = _mm_load_pd(coefA_.v);
     const __m128d b = _mm_load_pd(coefB_.v);
     __m128d u = _mm_add_pd(_mm_mul_pd(_mm_set_pd(feedbackRight, feedbackLeft), _mm_load_pd(lastOutput_.v)),

@@ -13,4 +13,10 @@ class IPlatformEditor;
 IPlatformEditor* CreatePlatformEditor(IEffectBase* plugin, int width, int height, int frameRate,
                                       void* moduleHandle) noexcept;  // [gui-thread, construction]
 
+// The same as a value: code that builds a panel takes the factory from the
+// final module, which is the one that links a window library, so that the
+// libraries below it need none.
+using EditorWindowFactory = IPlatformEditor* (*)(IEffectBase* plugin, int width, int height, int frameRate,
+                                                 void* moduleHandle) noexcept;
+
 }  // namespace lumeta

@@ -5,6 +5,7 @@
 #include "editor/PictureCache.h"
 #include "framework/IEffectBase.h"
 #include "kit/KitBlit.h"
+#include "kit/KitPng.h"
 #include "kit/KitSysBitmap.h"
 
 #include <new>
@@ -76,8 +77,16 @@ void IEditor::SetBackground(int resourceId, const char* fileName) noexcept {
 IBitmapStrip IEditor::LoadBitmapStrip(int resourceId, const char* fileName, int frameCount) noexcept {
   KitMemBitmap* picture = pictureCache_->FindCachedPicture(resourceId);
   if (!picture) {
-    picture = LoadPictureResource(resourceId, fileName);
-    if (!pictureCache_->AddCachedPicture(resourceId, picture)) picture = nullptr;
+    // A picture of the right size without pixels stands in until the
+    // first draw decodes the bytes into it.
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    int width = 0;
+    int height = 0;
+    if (FindPictureBytes(resourceId, fileName, &data, &size) && KitReadPngSize(data, size, width, height)) {
+      picture = KitMemBitmap::CreateAwaitingPixels(width, height);
+    }
+    if (!pictureCache_->AddCachedPicture(resourceId, picture, data, size)) picture = nullptr;
   }
   IBitmapStrip strip;
   strip.frameCount = frameCount;
@@ -113,6 +122,7 @@ bool IEditor::CollectDirtyArea(IRectangle& area) noexcept {
 }
 
 bool IEditor::DrawArea(const IRectangle& area) noexcept {
+  pictureCache_->DecodePending();
   if (controls_.Count() == 0) return true;
   clipArea_ = area;
   for (int i = 0; i < controls_.Count(); ++i) {

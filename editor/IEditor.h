@@ -6,6 +6,8 @@
 #include "framework/IEditorLink.h"
 #include "framework/PointerList.h"
 
+#include <cstddef>
+
 namespace lumeta {
 
 class IControl;
@@ -39,6 +41,9 @@ class IEditor : public IEditorLink {
   ~IEditor() override;
   // Decodes the library's PNG resource; null on failure. The caller owns it.
   virtual KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept = 0;  // [gui-thread, construction]
+  // The same resource's bytes, undecoded; false where it would give null.
+  virtual bool FindPictureBytes(int resourceId, const char* fileName, const unsigned char** data,
+                                std::size_t* size) noexcept = 0;  // [gui-thread, construction]
 
   // What the plug-in base calls.
   int EditorWidth() const noexcept override { return width_; }
@@ -55,9 +60,11 @@ class IEditor : public IEditorLink {
   int AddControl(IControl* control) noexcept;                           // [gui-thread, construction]
   // Puts the picture, copied plainly, at index 0 below every other control.
   void SetBackground(int resourceId, const char* fileName) noexcept;    // [gui-thread, construction]
-  // The picture comes from the process's cache, decoded on first request.
-  // A picture that cannot be loaded gives a strip without picture and of
-  // size 0 x 0.
+  // The picture comes from the process's cache. Its size is read from the
+  // picture's header now, and its pixels are decoded when a panel first
+  // draws (DrawArea), so that making an instance decodes nothing. A picture
+  // whose header cannot be read gives a strip without picture and of size
+  // 0 x 0.
   IBitmapStrip LoadBitmapStrip(int resourceId, const char* fileName, int frameCount) noexcept;  // [gui-thread, construction]
 
   // Redraw, on the window's thread; no locks are taken.
@@ -66,7 +73,8 @@ class IEditor : public IEditorLink {
   // needed redrawing; area then bounds every dirty control.
   bool CollectDirtyArea(IRectangle& area) noexcept;  // [gui-thread]
   // Draws every control that meets area, in list order, marks every
-  // control clean and presents area.
+  // control clean and presents area. The first draw of the process decodes
+  // the pictures.
   bool DrawArea(const IRectangle& area) noexcept;    // [gui-thread, no lock]
 
   // Drawing operations for controls' Paint; clipped to the pass's area.

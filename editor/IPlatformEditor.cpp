@@ -16,6 +16,11 @@ void IPlatformEditor::CheckLockFree(const char* where) const noexcept {
   (void)where;
 }
 
+bool IPlatformEditor::FindPictureBytes(int resourceId, const char* fileName, const unsigned char** data,
+                                       std::size_t* size) noexcept {
+  return FindPngResource(finder_, instance_, resourceId, fileName, data, size);
+}
+
 KitMemBitmap* IPlatformEditor::LoadPictureResource(int resourceId, const char* fileName) noexcept {
   return LoadPngResource(finder_, instance_, resourceId, fileName);
 }

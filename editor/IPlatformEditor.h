@@ -26,6 +26,8 @@ class IPlatformEditor : public IEditor {
 
   KitMemBitmap* LoadPictureResource(int resourceId,
                                     const char* fileName) noexcept override;  // [gui-thread, construction]
+  bool FindPictureBytes(int resourceId, const char* fileName, const unsigned char** data,
+                        std::size_t* size) noexcept override;  // [gui-thread, construction]
 
   // Before every call into the window system: in test builds, checks that
   // this thread does not hold the plug-in's lock, which an audio callback

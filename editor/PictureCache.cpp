@@ -1,5 +1,7 @@
 #include "editor/PictureCache.h"
 
+#include "kit/KitPng.h"
+
 #include <cstring>
 
 namespace lumeta {
@@ -34,16 +36,40 @@ KitMemBitmap* PictureCache::FindCachedPicture(int resourceId) noexcept {
   return nullptr;
 }
 
-bool PictureCache::AddCachedPicture(int resourceId, KitMemBitmap* picture) noexcept {
+void PictureCache::StoreEntry(int index, const Entry& entry) noexcept {
+  std::memcpy(entries_.Data() + static_cast<std::size_t>(index) * sizeof(Entry), &entry, sizeof(Entry));
+}
+
+bool PictureCache::AddCachedPicture(int resourceId, KitMemBitmap* picture, const unsigned char* bytes,
+                                    std::size_t size) noexcept {
   LockHold hold(lock_);
   std::size_t used = entries_.Size();
   if (!entries_.Resize(used + sizeof(Entry))) {
     delete picture;
     return false;
   }
-  Entry entry = {resourceId, picture};
-  std::memcpy(entries_.Data() + used, &entry, sizeof(Entry));
+  const bool pending = picture && bytes;
+  StoreEntry(static_cast<int>(used / sizeof(Entry)), Entry{resourceId, picture, pending ? bytes : nullptr, size});
+  if (pending) pending_.fetch_add(1, std::memory_order_release);
   return true;
+}
+
+void PictureCache::DecodePending() noexcept {
+  if (pending_.load(std::memory_order_acquire) == 0) return;
+  // Decoded under the lock: an editor of another instance that draws at
+  // the same moment waits here until the pixels are complete.
+  LockHold hold(lock_);
+  int count = static_cast<int>(entries_.Size() / sizeof(Entry));
+  for (int i = 0; i < count; ++i) {
+    Entry entry = EntryAt(i);
+    if (!entry.bytes) continue;
+    KitMemBitmap* decoded = KitDecodePng(entry.bytes, entry.size);
+    if (decoded) entry.picture->TakePixels(*decoded);
+    delete decoded;
+    entry.bytes = nullptr;
+    StoreEntry(i, entry);
+    pending_.fetch_sub(1, std::memory_order_release);
+  }
 }
 
 int PictureCache::EntryCount() noexcept {

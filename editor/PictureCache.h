@@ -4,6 +4,9 @@
 #include "kit/KitMemBitmap.h"
 #include "sys/RecursiveLock.h"
 
+#include <atomic>
+#include <cstddef>
+
 namespace lumeta {
 
 // Decoded pictures shared by every editor of the process, keyed by
@@ -29,8 +32,15 @@ class PictureCache {
 
   // Appends an entry and takes ownership of picture, which may be null (a
   // failed load, retried by the next request). When memory runs out the
-  // picture is deleted and false returned.
-  bool AddCachedPicture(int resourceId, KitMemBitmap* picture) noexcept;  // [any-thread]
+  // picture is deleted and false returned. With bytes, picture is one of
+  // their size awaiting its pixels, which DecodePending decodes; the bytes
+  // must stay valid.
+  bool AddCachedPicture(int resourceId, KitMemBitmap* picture, const unsigned char* bytes = nullptr,
+                        std::size_t size = 0) noexcept;  // [any-thread]
+  // Decodes every picture still awaiting its pixels; one whose bytes do
+  // not decode stays without and draws nothing. Editors call it before
+  // they draw, so no picture is read while it is being filled.
+  void DecodePending() noexcept;  // [gui-thread, no lock]
 
   int EntryCount() noexcept;  // [any-thread]
 
@@ -38,11 +48,15 @@ class PictureCache {
   struct Entry {
     int resourceId;
     KitMemBitmap* picture;
+    const unsigned char* bytes;  // null once decoded
+    std::size_t size;
   };
   Entry EntryAt(int index) const noexcept;
+  void StoreEntry(int index, const Entry& entry) noexcept;
 
   RecursiveLock lock_;
   GrowBuffer entries_;
+  std::atomic<int> pending_{0};
 };
 
 }  // namespace lumeta

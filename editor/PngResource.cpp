@@ -20,12 +20,19 @@ bool HasPngExtension(const char* fileName) noexcept {
   return ext[3] == '\0';
 }
 
+bool FindPngResource(ResourceFinder finder, void* module, int resourceId, const char* fileName,
+                     const unsigned char** data, std::size_t* size) noexcept {
+  if (!finder || !data || !size || !HasPngExtension(fileName)) return false;
+  *data = nullptr;
+  *size = 0;
+  if (!finder(module, "PNG", resourceId, data, size)) return false;
+  return *data && *size >= 8;
+}
+
 KitMemBitmap* LoadPngResource(ResourceFinder finder, void* module, int resourceId, const char* fileName) noexcept {
-  if (!finder || !HasPngExtension(fileName)) return nullptr;
   const unsigned char* data = nullptr;
   std::size_t size = 0;
-  if (!finder(module, "PNG", resourceId, &data, &size)) return nullptr;
-  if (!data || size < 8) return nullptr;
+  if (!FindPngResource(finder, module, resourceId, fileName, &data, &size)) return nullptr;
   return KitDecodePng(data, size);
 }
 

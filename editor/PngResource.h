@@ -17,4 +17,9 @@ bool HasPngExtension(const char* fileName) noexcept;  // [any-thread]
 KitMemBitmap* LoadPngResource(ResourceFinder finder, void* module, int resourceId,
                               const char* fileName) noexcept;  // [any-thread]
 
+// The same resource's bytes, undecoded, with the same refusals (but bytes
+// that do not decode); they stay valid while the module is loaded.
+bool FindPngResource(ResourceFinder finder, void* module, int resourceId, const char* fileName,
+                     const unsigned char** data, std::size_t* size) noexcept;  // [any-thread]
+
 }  // namespace lumeta

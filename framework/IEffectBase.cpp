@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <new>
 
 #include "framework/Trace.h"
@@ -150,6 +151,27 @@ bool IEffectBase::StateEquals(const double* values, int startIndex) noexcept {
 
 void IEffectBase::ShowHostParamMenu(int, int, int) noexcept {}
 
+void IEffectBase::SetParamFromHost(int index, double value, bool isNormalized) noexcept {
+  LockHold hold(lock_);
+  IParameter* parameter = Param(index);
+  if (!parameter) return;
+  if (isNormalized) {
+    // Hosts are meant to send 0..1; anything else (a slightly negative
+    // value maps Feedback past -1 and makes the loop unstable) is limited
+    // first, so the stored value, the display, the host's readback and the
+    // engine agree.
+    value = IParameter::ClampNormalized(value);
+    if (editor_) editor_->PushParameterToControls(index, value, true);
+    parameter->SetFromNormalized(value);
+  } else {
+    if (editor_) editor_->PushParameterToControls(index, value, false);
+    parameter->SetClamped(value);
+  }
+  ParamChanged(index);
+}
+
+// The editor's own edit: its control holds the value already, and the
+// host hears of it instead.
 void IEffectBase::SetParamFromEditor(int index, double normalized) noexcept {
   LockHold hold(lock_);
   IParameter* parameter = Param(index);
@@ -289,7 +311,7 @@ void IEffectBase::NotifyAllParamsChanged() noexcept {
 // input(route, j) and output(route, j) give the host block of the j-th connected channel.
 template <typename PickInput, typename PickOutput>
 void IEffectBase::BindSingle(PickInput input, PickOutput output, int frames) noexcept {
-  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareSingleInputs");
+  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareSingleChannels");
   for (int j = 0; j < connectedInputs_; ++j) {
     const ChannelRoute& route = inputRoutes_[j];
     const float* block = input(route, j);
@@ -307,11 +329,6 @@ void IEffectBase::BindSingle(PickInput input, PickOutput output, int frames) noe
     *route.slot = route.scratch;
     route.channel->hostSingleOutput = output(route, j);
   }
-}
-
-void IEffectBase::PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept {
-  BindSingle([hostInputs](const ChannelRoute&, int j) { return hostInputs ? hostInputs[j] : nullptr; },
-             [hostOutputs](const ChannelRoute&, int j) { return hostOutputs ? hostOutputs[j] : nullptr; }, frames);
 }
 
 namespace {
@@ -350,7 +367,7 @@ void IEffectBase::RenderSingle(int frames, bool accumulate) noexcept {
 
 template <typename PickInput, typename PickOutput>
 void IEffectBase::BindDouble(PickInput input, PickOutput output) noexcept {
-  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareDoubleBuffers");
+  LUMETA_CHECK_LOCK_HELD(lock_, "IEffectBase::PrepareDoubleChannels");
   for (int j = 0; j < connectedInputs_; ++j) {
     const ChannelRoute& route = inputRoutes_[j];
     double* block = input(route, j);
@@ -368,13 +385,42 @@ void IEffectBase::BindDouble(PickInput input, PickOutput output) noexcept {
   }
 }
 
-void IEffectBase::PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept {
-  BindDouble([hostInputs](const ChannelRoute&, int j) { return hostInputs ? hostInputs[j] : nullptr; },
-             [hostOutputs](const ChannelRoute&, int j) { return hostOutputs ? hostOutputs[j] : nullptr; });
-}
-
 void IEffectBase::PrepareDoubleChannels(double** hostInputs, double** hostOutputs, int offset) noexcept {
   BindDouble(ChannelBlock<double>{hostInputs, offset}, ChannelBlock<double>{hostOutputs, offset});
+}
+
+template <typename Sample>
+void IEffectBase::RenderPieces(Sample** hostInputs, Sample** hostOutputs, int frames, bool accumulate) noexcept {
+  if (frames < 0) frames = 0;
+  const int piece = BlockFrames();
+  if (piece < 1) {
+    for (int i = 0; !accumulate && hostOutputs && i < OutputCount(); ++i) {
+      if (Output(i)->connected && hostOutputs[i]) {
+        std::memset(hostOutputs[i], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
+      }
+    }
+    return;
+  }
+  int done = 0;
+  do {
+    const int n = frames - done < piece ? frames - done : piece;
+    if constexpr (std::is_same_v<Sample, float>) {
+      PrepareSingleChannels(hostInputs, hostOutputs, done, n);
+      RenderSingle(n, accumulate);
+    } else {
+      PrepareDoubleChannels(hostInputs, hostOutputs, done);
+      ProcessSamples(InputCount() ? inputPointers_ : nullptr, OutputCount() ? outputPointers_ : nullptr, n);
+    }
+    done += n;
+  } while (done < frames);
+}
+
+void IEffectBase::RenderInPieces(float** hostInputs, float** hostOutputs, int frames, bool accumulate) noexcept {
+  RenderPieces(hostInputs, hostOutputs, frames, accumulate);
+}
+
+void IEffectBase::RenderInPieces(double** hostInputs, double** hostOutputs, int frames, bool) noexcept {
+  RenderPieces(hostInputs, hostOutputs, frames, false);
 }
 
 void IEffectBase::AddFactoryPresetValues(const char* name, const double* values, int count) noexcept {

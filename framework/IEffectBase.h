@@ -129,13 +129,27 @@ class IEffectBase {
   bool StageBlockFrames(int frames, StagedScratch& staged) const noexcept;  // [gui-thread, no lock]
   void AdoptBlockFrames(StagedScratch& staged) noexcept;                    // [gui-thread, lock held]
 
-  // Processing entry; the binding holds the lock around these.
-  void PrepareSingleInputs(float** hostInputs, float** hostOutputs, int frames) noexcept;
-  void RenderSingle(int frames, bool accumulate) noexcept;
-  void PrepareDoubleBuffers(double** hostInputs, double** hostOutputs) noexcept;
-  // The same bindings for host arrays with one entry per channel, connected
-  // or not, each block taken from offset frames on.
+  // The host sets a value, the one route of every binding: value is
+  // normalized (limited to 0..1 first) or, when isNormalized is false, real
+  // (limited to the range). The controls bound to the parameter take it,
+  // then the parameter, then ParamChanged hears of it.
+  void SetParamFromHost(int index, double value, bool isNormalized) noexcept;  // [any-thread]
+
+  // Processing entry; the binding holds the lock around these. Host arrays
+  // have one entry per channel, connected or not; a disconnected channel's
+  // entry is never read.
+  //
+  // A call of any length through the scratch buffers, in block-sized
+  // pieces so that nothing runs past them and no audio is lost; with no
+  // scratch room a replacing call leaves silence. 32-bit blocks are
+  // converted at the edge; accumulate adds to the host's output instead of
+  // replacing it (32-bit only).
+  void RenderInPieces(float** hostInputs, float** hostOutputs, int frames, bool accumulate) noexcept;   // [audio-thread, lock held]
+  void RenderInPieces(double** hostInputs, double** hostOutputs, int frames, bool accumulate) noexcept;  // [audio-thread, lock held]
+  // One piece: binds each connected channel to its host block from offset
+  // frames on, then renders.
   void PrepareSingleChannels(float** hostInputs, float** hostOutputs, int offset, int frames) noexcept;
+  void RenderSingle(int frames, bool accumulate) noexcept;
   void PrepareDoubleChannels(double** hostInputs, double** hostOutputs, int offset) noexcept;
   // The usual 64-bit call in one pass: when every channel is connected and
   // the host passes a block for each, every data slot is pointed at its
@@ -144,15 +158,10 @@ class IEffectBase {
   bool BindHostDoubleBlocks(double** hostInputs, double** hostOutputs) noexcept;
   double** InputPointers() noexcept { return inputPointers_; }
   double** OutputPointers() noexcept { return outputPointers_; }
-  // The connected channels in order: the j-th takes the j-th host block.
-  int ConnectedInputCount() const noexcept { return connectedInputs_; }
-  int ConnectedOutputCount() const noexcept { return connectedOutputs_; }
-  int ConnectedInputIndex(int j) const noexcept { return inputRoutes_[j].index; }
   // Whether every input and output channel is connected.
   bool AllChannelsConnected() const noexcept {
     return connectedInputs_ == InputCount() && connectedOutputs_ == OutputCount();
   }
-  int ConnectedOutputIndex(int j) const noexcept { return outputRoutes_[j].index; }
 
   // Programs and state.
   template <typename... Values>
@@ -198,6 +207,8 @@ class IEffectBase {
   void BindSingle(PickInput input, PickOutput output, int frames) noexcept;
   template <typename PickInput, typename PickOutput>
   void BindDouble(PickInput input, PickOutput output) noexcept;
+  template <typename Sample>
+  void RenderPieces(Sample** hostInputs, Sample** hostOutputs, int frames, bool accumulate) noexcept;
 
   // Declared first so that it is destroyed last.
   RecursiveLock lock_;

@@ -1,6 +1,6 @@
 #include "framework/IParameter.h"
 
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace lumeta {
 
@@ -22,6 +24,14 @@ class KitBitmap {
 
  protected:
   KitBitmap() noexcept = default;
+  // Zeroed pixels of a size the caller has checked, or null; calloc, so
+  // that a large block comes zeroed from the system and memory that is
+  // never drawn is never touched. Freed with FreePixels.
+  static std::uint32_t* AllocatePixels(int width, int height) noexcept {
+    return static_cast<std::uint32_t*>(
+        std::calloc(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), sizeof(std::uint32_t)));
+  }
+  static void FreePixels(std::uint32_t* pixels) noexcept { std::free(pixels); }
   void Assign(std::uint32_t* pixels, int width, int height) noexcept {
     pixels_ = pixels;
     width_ = width;

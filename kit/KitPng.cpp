@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,6 +70,29 @@ bool DecodeInto(DecodeState* state, MemoryReader* reader) {
 }
 
 }  // namespace
+
+namespace {
+std::uint32_t BigEndian32(const unsigned char* bytes) noexcept {
+  return (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16) |
+         (static_cast<std::uint32_t>(bytes[2]) << 8) | static_cast<std::uint32_t>(bytes[3]);
+}
+}  // namespace
+
+bool KitReadPngSize(const unsigned char* data, std::size_t size, int& width, int& height) noexcept {
+  // The signature (8 bytes), then the first chunk, which must be IHDR: its
+  // length (13), its type, and the width and height as big-endian words
+  // (PNG specification, 11.2.2).
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (!data || size < 24 || std::memcmp(data, kSignature, 8) != 0) return false;
+  if (BigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  const std::uint32_t w = BigEndian32(data + 16);
+  const std::uint32_t h = BigEndian32(data + 20);
+  if (w > static_cast<std::uint32_t>(kKitMaxSide) || h > static_cast<std::uint32_t>(kKitMaxSide)) return false;
+  if (!KitSizeAllowed(static_cast<int>(w), static_cast<int>(h))) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
 
 KitMemBitmap* KitDecodePng(const unsigned char* data, std::size_t size) noexcept {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;

@@ -13,4 +13,9 @@ namespace lumeta {
 // larger than the kit accepts. The caller owns the result.
 KitMemBitmap* KitDecodePng(const unsigned char* data, std::size_t size) noexcept;  // [any-thread]
 
+// The picture's size from the PNG signature and header chunk alone, without
+// decoding: false when they are not there, or the size is not one the kit
+// accepts. A picture whose header reads may still fail to decode.
+bool KitReadPngSize(const unsigned char* data, std::size_t size, int& width, int& height) noexcept;  // [any-thread]
+
 }  // namespace lumeta

@@ -57,19 +57,18 @@ KitSysBitmap::~KitSysBitmap() {
 
 KitSysBitmap* KitSysBitmap::Create(int width, int height) noexcept {
   if (!KitSizeAllowed(width, height)) return nullptr;
-  std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::uint32_t* pixels = new (std::nothrow) std::uint32_t[count]();
+  std::uint32_t* pixels = AllocatePixels(width, height);
   if (!pixels) return nullptr;
   KitSysBitmap* bitmap = new (std::nothrow) KitSysBitmap();
   if (!bitmap) {
-    delete[] pixels;
+    FreePixels(pixels);
     return nullptr;
   }
   bitmap->Assign(pixels, width, height);
   return bitmap;
 }
 
-KitSysBitmap::~KitSysBitmap() { delete[] Pixels(); }
+KitSysBitmap::~KitSysBitmap() { FreePixels(Pixels()); }
 
 #endif
 

@@ -4,6 +4,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -248,30 +249,11 @@ void ILv2Plugin::ApplyChangedControls() noexcept {
 void ILv2Plugin::Run(std::uint32_t frames) noexcept {
   AudioLockHold hold(effect_->Lock());
   ApplyChangedControls();
-  const int block = effect_->BlockFrames();
-  if (block < 1) {
-    // No scratch room to render through (memory ran out): silence.
-    for (int c = 0; c < layout_.outputs; ++c) {
-      float* port = static_cast<float*>(ports_[layout_.FirstOutput() + c]);
-      if (port) std::memset(port, 0, static_cast<std::size_t>(frames) * sizeof(float));
-    }
-  }
-  std::uint32_t done = 0;
-  while (done < frames && block > 0) {
-    std::uint32_t left = frames - done;
-    int n = left < static_cast<std::uint32_t>(block) ? static_cast<int>(left) : block;
-    for (int c = 0; c < layout_.inputs; ++c) {
-      float* port = static_cast<float*>(ports_[layout_.FirstInput() + c]);
-      pieceInputs_[c] = port ? port + done : nullptr;
-    }
-    for (int c = 0; c < layout_.outputs; ++c) {
-      float* port = static_cast<float*>(ports_[layout_.FirstOutput() + c]);
-      pieceOutputs_[c] = port ? port + done : nullptr;
-    }
-    effect_->PrepareSingleInputs(pieceInputs_, pieceOutputs_, n);
-    effect_->RenderSingle(n, false);
-    done += static_cast<std::uint32_t>(n);
-  }
+  for (int c = 0; c < layout_.inputs; ++c) pieceInputs_[c] = static_cast<float*>(ports_[layout_.FirstInput() + c]);
+  for (int c = 0; c < layout_.outputs; ++c) pieceOutputs_[c] = static_cast<float*>(ports_[layout_.FirstOutput() + c]);
+  // No host hands over 2^31 frames at once; the cast must stay defined.
+  const int count = frames > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
+  effect_->RenderInPieces(pieceInputs_, pieceOutputs_, count, false);
   float* meter = static_cast<float*>(ports_[layout_.MeterPort()]);
   if (meter && product_.meterValue) *meter = static_cast<float>(product_.meterValue(*effect_));
 }

@@ -16,6 +16,12 @@ inline std::uint32_t FloatBits(float value) noexcept {  // [any-thread]
   return bits;
 }
 
+// The shortest decimal that reads back as value (of the fewest significant
+// digits, and of those the nearest to value), as the double nearest to it;
+// value itself when it is not finite. Written with the C library's
+// formatting so that the library needs no newer C++ runtime than the rest.
+double ShortestDecimal(float value) noexcept;  // [any-thread]
+
 // The real value a control port's float stands for: the shortest decimal
 // that reads back as the same float (a host that was given 0.47 holds the
 // float nearest to it, and means 0.47), limited to the parameter's range.

@@ -1,63 +1,37 @@
 #pragma once
 
-#include "dsp/PhaserEngine.h"
+#include "editor/EditorWindowFactory.h"
+#include "product/core/LumetaSoundHooks.h"
+#include "product/panel/LumetaPanelReactions.h"
 #include "vst/IEffectVST.h"
 
 namespace lumeta {
 
-// The product: a stereo phaser. Turns parameter values into engine
-// settings, keeps the panel's indicator pictures in step and runs the
-// engine frame by frame.
-class Lumeta : public IEffectVST {
+// The product as a VST 2.4 plug-in: a stereo phaser whose sound and panel
+// live in code of no format; this class gives them the binding's hooks.
+class Lumeta : public LumetaSoundHooks<IEffectVST> {
  public:
-  enum ParameterIndex { kMix = 0, kStages, kFreq, kFeedback, kSpread, kRate, kDepth, kParameterCount };
+  // The panel's window comes from windowFactory, the window library of the
+  // module that makes the instance (the default names the one declared
+  // beside the editor core, which that module links).
+  explicit Lumeta(audioMasterCallback hostCallback,
+                  EditorWindowFactory windowFactory = &CreatePlatformEditor) noexcept;
 
-  explicit Lumeta(audioMasterCallback hostCallback) noexcept;
+  const PhaserEngine& Engine() const noexcept { return sound_.Engine(); }
+  double IndicatorValue() const noexcept { return sound_.IndicatorValue(); }
+  double IndicatorCountdown() const noexcept { return sound_.IndicatorCountdown(); }
+  double DryShare() const noexcept { return sound_.DryShare(); }
+  double FeedbackSetting() const noexcept { return sound_.FeedbackSetting(); }
+  int RingControl(int k) const noexcept { return panel_.RingControl(k); }
+  int FreqMaskControl() const noexcept { return panel_.FreqMaskControl(); }
+  int DepthMaskControl() const noexcept { return panel_.DepthMaskControl(); }
+  int LfoMaskControl() const noexcept { return panel_.LfoMaskControl(); }
 
-  void ResetState() noexcept override;          // [gui-thread, lock held]
-  void ParamChanged(int index) noexcept override;  // [any-thread, lock held]
-  void ProcessSamples(double** inputs, double** outputs, int frames) noexcept override;  // [audio-thread, lock held]
-
-  const PhaserEngine& Engine() const noexcept { return engine_; }
-  double IndicatorValue() const noexcept { return indicatorValue_; }
-  double IndicatorCountdown() const noexcept { return indicatorCountdown_; }
-  double DryShare() const noexcept { return dryShare_; }
-  double FeedbackSetting() const noexcept { return feedbackSetting_; }
-  int RingControl(int k) const noexcept { return static_cast<int>(ringControls_[k - 1]); }
-  int FreqMaskControl() const noexcept { return static_cast<int>(freqMaskControl_); }
-  int DepthMaskControl() const noexcept { return static_cast<int>(depthMaskControl_); }
-  int LfoMaskControl() const noexcept { return static_cast<int>(lfoMaskControl_); }
+ protected:
+  void ParamShown(int index) noexcept override { panel_.ParamChanged(*this, index); }  // [any-thread, lock held]
 
  private:
-  void UpdateRings() noexcept;
-  void PushToControl(double controlIndex, double value) noexcept;
-  void RefreshIndicator() noexcept;
-  void ProcessAcrossRefresh(const double* inL, const double* inR, double* outL, double* outR, int frames) noexcept;
-
-  double dryShare_ = 0.5;
-  int stageIndex_ = 3;
-  double freqSetting_ = 0.0;
-  double feedbackSetting_ = 0.5;
-  double spreadSetting_ = 1.0;
-  double rateSetting_ = 0.3;
-  double depthSetting_ = 1.0;
-  // Editor control indices, kept as doubles and truncated when used; -1
-  // (no control) until the panel is built.
-  double ringControls_[6] = {-1, -1, -1, -1, -1, -1};
-  double freqMaskControl_ = -1;
-  double depthMaskControl_ = -1;
-  double lfoMaskControl_ = -1;
-  double indicatorValue_ = 0.0;
-  double indicatorCountdown_ = 0.0;
-  PhaserEngine engine_;
+  LumetaPanelReactions panel_;
 };
-
-// The identity every instance of the product reports.
-EffectIdentity LumetaIdentity() noexcept;
-
-// Defines the seven parameters (names, ranges, defaults) on any plug-in
-// base with at least that many records; the product's constructor and the
-// tests of its panel share it.
-void DefineLumetaParameters(IEffectBase& effect) noexcept;  // [gui-thread, construction]
 
 }  // namespace lumeta

@@ -158,21 +158,13 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 // connected channel to its own entry, moved forward by the piece's offset,
 // and reads no disconnected channel's entry.
 
-inline void IEffectVST::RenderPiece(float** inputs, float** outputs, int offset, int frames, bool accumulate) noexcept {
-  PrepareSingleChannels(inputs, outputs, offset, frames);
-  RenderSingle(frames, accumulate);
-}
-
-inline void IEffectVST::RenderPiece(double** inputs, double** outputs, int offset, int frames, bool) noexcept {
-  PrepareDoubleChannels(inputs, outputs, offset);
-  ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, frames);
-}
-
 // Inline, with the rest out of line: the usual 64-bit call (every channel
 // connected and given a block) reaches the product with nothing in between,
-// since the fixed cost of a call is what short blocks pay extra.
+// since the fixed cost of a call is what short blocks pay extra. A
+// disconnected channel, a block the host left out, or any 32-bit call goes
+// through the base's scratch buffers in block-sized pieces.
 template <typename Sample>
-inline void IEffectVST::RenderInPieces(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
+inline void IEffectVST::Render(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
   if (HandlesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
   if (frames < 0) frames = 0;
   if constexpr (std::is_same_v<Sample, double>) {
@@ -182,46 +174,21 @@ inline void IEffectVST::RenderInPieces(Sample** inputs, Sample** outputs, int fr
       return;
     }
   }
-  RenderThroughScratch(inputs, outputs, frames, accumulate);
-}
-
-// A disconnected channel, a block the host left out, or any 32-bit call:
-// the samples go through the scratch buffers, which hold one block each.
-template <typename Sample>
-void IEffectVST::RenderThroughScratch(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
-  const int piece = BlockFrames();
-  if (piece < 1) {
-    // No scratch room to work through: a replacing call leaves silence.
-    for (int i = 0; !accumulate && outputs && i < OutputCount(); ++i) {
-      if (Output(i)->connected && outputs[i]) {
-        std::memset(outputs[i], 0, static_cast<std::size_t>(frames) * sizeof(Sample));
-      }
-    }
-    return;
-  }
-  int done = 0;
-  do {
-    // A host that passes more frames than the block size gets its call
-    // rendered in block-sized pieces so nothing runs past the scratch
-    // buffers and no audio is lost.
-    int n = frames - done < piece ? frames - done : piece;
-    RenderPiece(inputs, outputs, done, n, accumulate);
-    done += n;
-  } while (done < frames);
+  RenderInPieces(inputs, outputs, frames, accumulate);
 }
 
 void VST_CALL IEffectVST::Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return;
   AudioLockHold hold(self->Lock());
-  self->RenderInPieces(inputs, outputs, frames, true);
+  self->Render(inputs, outputs, frames, true);
 }
 
 void VST_CALL IEffectVST::ProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return;
   AudioLockHold hold(self->Lock());
-  self->RenderInPieces(inputs, outputs, frames, false);
+  self->Render(inputs, outputs, frames, false);
 }
 
 void VST_CALL IEffectVST::ProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
@@ -229,22 +196,13 @@ void VST_CALL IEffectVST::ProcessDoubleReplacing(AEffect* effect, double** input
   IEffectVST* self = Instance(effect);
   if (!self) return;
   AudioLockHold hold(self->Lock());
-  self->RenderInPieces(inputs, outputs, frames, false);
+  self->Render(inputs, outputs, frames, false);
 }
 
 void VST_CALL IEffectVST::SetParameter(AEffect* effect, VstInt32 index, float value) noexcept {
   IEffectVST* self = Instance(effect);
   if (!self) return;
-  LockHold hold(self->Lock());
-  IParameter* parameter = self->Param(index);
-  if (!parameter) return;
-  // Hosts are meant to send 0..1; anything else (a slightly negative value
-  // maps Feedback past -1 and makes the loop unstable) is limited first, so
-  // the stored value, the display, getParameter and the engine agree.
-  double normalized = IParameter::ClampNormalized(static_cast<double>(value));
-  if (self->Editor()) self->Editor()->PushParameterToControls(index, normalized, true);
-  parameter->SetFromNormalized(normalized);
-  self->ParamChanged(index);
+  self->SetParamFromHost(index, static_cast<double>(value), true);
 }
 
 float VST_CALL IEffectVST::GetParameter(AEffect* effect, VstInt32 index) noexcept {
@@ -541,13 +499,9 @@ VstIntPtr IEffectVST::ProcessEvents(const VstEvents* events) noexcept {
 }
 
 VstIntPtr IEffectVST::StringToParameter(int index, const char* text) noexcept {
-  IParameter* parameter = Param(index);
-  if (!parameter) return 0;
+  if (!Param(index)) return 0;
   if (!text) return 1;
-  double value = IParameter::ValueFromText(text);
-  if (Editor()) Editor()->PushParameterToControls(index, value, false);
-  parameter->SetClamped(value);
-  ParamChanged(index);
+  SetParamFromHost(index, IParameter::ValueFromText(text), false);
   return 1;
 }
 

@@ -74,11 +74,7 @@ class IEffectVST : public IEffectBase {
   // Shared by the three audio callbacks; accumulate is false on the
   // double path, which only replaces.
   template <typename Sample>
-  void RenderInPieces(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept;
-  template <typename Sample>
-  void RenderThroughScratch(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept;
-  void RenderPiece(float** inputs, float** outputs, int offset, int frames, bool accumulate) noexcept;
-  void RenderPiece(double** inputs, double** outputs, int offset, int frames, bool accumulate) noexcept;
+  void Render(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept;
   VstIntPtr CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
 
   ERect editorRect_{};

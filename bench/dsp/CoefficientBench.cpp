@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "dsp/AllpassChain.h"
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 namespace lumeta {
 

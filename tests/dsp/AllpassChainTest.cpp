@@ -1,5 +1,5 @@
 #include "dsp/AllpassChain.h"
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <gtest/gtest.h>
 

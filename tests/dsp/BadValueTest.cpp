@@ -3,7 +3,7 @@
 // Run under AddressSanitizer and UndefinedBehaviorSanitizer (linux-asan):
 // UBSan's bounds check catches an index outside the fixed tables.
 #include "dsp/PhaserEngine.h"
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // The model has none of the engine's guards and mends: it is fed only
 // finite, sane values, for which the engine must give exactly these results.
 #include "dsp/PhaserEngine.h"
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <gtest/gtest.h>
 

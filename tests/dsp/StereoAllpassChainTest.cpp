@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "math/Sse2.h"
 #include "tests/dsp/DspTestUtil.h"
 
 namespace lumeta {
@@ -32,7 +33,7 @@ void ExpectSameState(const AllpassChain& a, const AllpassChain& b) {
 // Every x86 build runs both chains in one SSE2 register; a build that lost
 // the flag would still pass the tests below, only slower.
 #if defined(__x86_64__) || defined(__i386__)
-static_assert(LUMETA_DSP_SSE2 == 1, "x86 builds run both chains in one SSE2 register");
+static_assert(LUMETA_SSE2 == 1, "x86 builds run both chains in one SSE2 register");
 #endif
 
 TEST(StereoAllpassChain, BitIdenticalToTwoScalarChainsOnALongRandomRun) {

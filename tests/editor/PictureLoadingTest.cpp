@@ -60,6 +60,30 @@ TEST_F(PictureLoadingTest, ResourceIsDecodedOnceWhateverTheFileName) {
   EXPECT_EQ(ResourceLookups(), 1);
 }
 
+// Making an instance builds its panel; only drawing it needs the pixels,
+// so a host that scans or runs the plug-in without opening its editor pays
+// for no decoding. A picture whose header reads but whose data is damaged
+// keeps its size and never gets pixels.
+TEST_F(PictureLoadingTest, PicturesAreDecodedAtTheFirstDrawNotWhenLoaded) {
+  std::vector<unsigned char> damaged = png_fixture::EncodeArgb(3, 2, std::vector<std::uint32_t>(6, 0xFF0000FFu));
+  damaged.resize(40);  // the header survives, the data does not
+  pictures.Add(104, damaged);
+  IBitmapStrip strip = editor.LoadBitmapStrip(101, "bg.png", 1);
+  IBitmapStrip broken = editor.LoadBitmapStrip(104, "broken.png", 1);
+  ASSERT_NE(strip.picture, nullptr);
+  ASSERT_NE(broken.picture, nullptr);
+  EXPECT_EQ(strip.width, 4);
+  EXPECT_EQ(strip.height, 6);
+  EXPECT_EQ(broken.width, 3);
+  EXPECT_EQ(strip.picture->Pixels(), nullptr);  // none until drawn
+  editor.PrepareSurfaces();
+  editor.DrawArea(IRectangle{0, 0, 1, 1});
+  ASSERT_NE(strip.picture->Pixels(), nullptr);
+  EXPECT_EQ(strip.picture->Row(5)[3], 0xFF00FF00u);
+  EXPECT_EQ(broken.picture->Pixels(), nullptr);
+  EXPECT_EQ(ResourceLookups(), 2);
+}
+
 TEST_F(PictureLoadingTest, FailedLoadIsRetriedAndNeverMeasured) {
   IBitmapStrip missing = editor.LoadBitmapStrip(103, "bad.png", 2);
   EXPECT_EQ(missing.picture, nullptr);

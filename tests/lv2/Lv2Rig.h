@@ -12,7 +12,7 @@
 
 #include "lv2/ILv2Plugin.h"
 #include "lv2/bundle/LumetaLv2Product.h"
-#include "product/Lumeta.h"
+#include "lv2/bundle/LumetaLv2Effect.h"
 
 namespace lumeta {
 
@@ -31,7 +31,7 @@ class Lv2Rig {
     const LV2_Feature* features[] = {&mapFeature_, &optionsFeature_, nullptr};
     plugin = ILv2Plugin::Create(LumetaLv2Product(), rate, features);
     if (!plugin) return;
-    for (int i = 0; i < Lumeta::kParameterCount; ++i) {
+    for (int i = 0; i < LumetaParameterIndices::kParameterCount; ++i) {
       controls[i] = static_cast<float>(plugin->Effect().Param(i)->Default());
       plugin->ConnectPort(static_cast<std::uint32_t>(i), &controls[i]);
     }
@@ -52,7 +52,7 @@ class Lv2Rig {
   Lv2Rig(const Lv2Rig&) = delete;
   Lv2Rig& operator=(const Lv2Rig&) = delete;
 
-  Lumeta& Product() { return static_cast<Lumeta&>(plugin->Effect()); }
+  const LumetaSound& Product() { return static_cast<LumetaLv2Effect&>(plugin->Effect()).Sound(); }
   double Value(int parameter) { return plugin->Effect().Param(parameter)->Value(); }
 
   // A chord-like test signal, the same for every rig.
@@ -74,7 +74,7 @@ class Lv2Rig {
   LV2_URID Urid(const char* uri) { return Map(this, uri); }
 
   ILv2Plugin* plugin = nullptr;
-  float controls[Lumeta::kParameterCount] = {};
+  float controls[LumetaParameterIndices::kParameterCount] = {};
   float meter = -1.0f;
   std::vector<float> input[2];
   std::vector<float> output[2];

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "lv2/PortValue.h"
 #include "tests/lv2/Lv2Rig.h"
 
 namespace lumeta {
@@ -12,6 +18,46 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// The plug-in reads a port's float as its shortest decimal without the
+// newer C++ runtime's shortest-form conversion; it must agree with it on
+// every float. A sweep of the bit patterns from 0 to 8 (ports hold 0..5),
+// every power of two with its neighbours (where the floats' spacing
+// changes), and values whose shortest form has a tie in its last digit.
+TEST(ParameterPorts, ShortestDecimalsAgreeWithTheStandardShortestForm) {
+  auto FromBits = [](std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  };
+  std::vector<float> values;
+  for (std::uint32_t bits = 1; bits < 0x41000000u; bits += 10007) values.push_back(FromBits(bits));
+  for (int e = -126; e <= 127; ++e) {
+    const float power = std::ldexp(1.0f, e);
+    values.push_back(power);
+    values.push_back(std::nextafter(power, 0.0f));
+    values.push_back(std::nextafter(power, 1e30f));
+  }
+  for (float v : {0.47f, 0.123456f, 1e-45f, 3.4028235e38f, 9.999999e-5f, 0.3f, 2.5f, 16777216.0f, 8388609.0f}) {
+    values.push_back(v);
+  }
+  int differences = 0;
+  for (float v : values) {
+    for (float signed_ : {v, -v}) {
+      char text[64];
+      const std::to_chars_result written = std::to_chars(text, text + sizeof text, signed_);
+      double expected = 0.0;
+      std::from_chars(text, written.ptr, expected);
+      if (ShortestDecimal(signed_) != expected && ++differences <= 5) {
+        ADD_FAILURE() << std::string(text, written.ptr) << " read as " << ShortestDecimal(signed_);
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_TRUE(std::isinf(ShortestDecimal(std::numeric_limits<float>::infinity())));
+  EXPECT_TRUE(std::isnan(ShortestDecimal(std::numeric_limits<float>::quiet_NaN())));
+  EXPECT_EQ(ShortestDecimal(0.0f), 0.0);
+}
+
 TEST(ParameterPorts, PortValuesAreLimitedAndRoundedAsTheParameterModelDoes) {
   struct Case {
     const char* what;
@@ -20,18 +66,18 @@ TEST(ParameterPorts, PortValuesAreLimitedAndRoundedAsTheParameterModelDoes) {
     double expected;
   };
   const Case kCases[] = {
-      {"a float stands for its shortest decimal", Lumeta::kRate, 0.47f, 0.47},
-      {"six digits survive", Lumeta::kFreq, 0.123456f, 0.123456},
-      {"above the range", Lumeta::kMix, 1.5f, 1.0},
-      {"below the range", Lumeta::kFeedback, -0.05f, 0.0},
-      {"NaN counts as the bottom", Lumeta::kDepth, kNaN, 0.0},
-      {"+inf", Lumeta::kSpread, kInf, 1.0},
-      {"-inf", Lumeta::kSpread, -kInf, 0.0},
-      {"Stages rounds up from .5", Lumeta::kStages, 2.5f, 3.0},
-      {"Stages rounds down", Lumeta::kStages, 1.4f, 1.0},
-      {"Stages above", Lumeta::kStages, 9.0f, 5.0},
-      {"Stages below", Lumeta::kStages, -3.0f, 0.0},
-      {"Stages NaN", Lumeta::kStages, kNaN, 0.0},
+      {"a float stands for its shortest decimal", LumetaParameterIndices::kRate, 0.47f, 0.47},
+      {"six digits survive", LumetaParameterIndices::kFreq, 0.123456f, 0.123456},
+      {"above the range", LumetaParameterIndices::kMix, 1.5f, 1.0},
+      {"below the range", LumetaParameterIndices::kFeedback, -0.05f, 0.0},
+      {"NaN counts as the bottom", LumetaParameterIndices::kDepth, kNaN, 0.0},
+      {"+inf", LumetaParameterIndices::kSpread, kInf, 1.0},
+      {"-inf", LumetaParameterIndices::kSpread, -kInf, 0.0},
+      {"Stages rounds up from .5", LumetaParameterIndices::kStages, 2.5f, 3.0},
+      {"Stages rounds down", LumetaParameterIndices::kStages, 1.4f, 1.0},
+      {"Stages above", LumetaParameterIndices::kStages, 9.0f, 5.0},
+      {"Stages below", LumetaParameterIndices::kStages, -3.0f, 0.0},
+      {"Stages NaN", LumetaParameterIndices::kStages, kNaN, 0.0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -45,10 +91,10 @@ TEST(ParameterPorts, PortValuesAreLimitedAndRoundedAsTheParameterModelDoes) {
 
 TEST(ParameterPorts, AChangedPortReachesTheEngineAndThePanel) {
   Lv2Rig rig;
-  rig.controls[Lumeta::kMix] = 0.0f;
+  rig.controls[LumetaParameterIndices::kMix] = 0.0f;
   rig.plugin->Run(16);
   EXPECT_EQ(rig.Product().DryShare(), 1.0);
-  rig.controls[Lumeta::kFeedback] = 1.0f;
+  rig.controls[LumetaParameterIndices::kFeedback] = 1.0f;
   rig.plugin->Run(16);
   EXPECT_DOUBLE_EQ(rig.Product().FeedbackSetting(), 1.0 + 0.0000001);
 }
@@ -59,8 +105,8 @@ TEST(ParameterPorts, AnUnchangedStagesPortDoesNotRestartTheSweepAtEveryBlock) {
   Lv2Rig whole;
   Lv2Rig blocks;
   for (Lv2Rig* rig : {&whole, &blocks}) {
-    rig->controls[Lumeta::kStages] = 4.0f;
-    rig->controls[Lumeta::kRate] = 1.0f;
+    rig->controls[LumetaParameterIndices::kStages] = 4.0f;
+    rig->controls[LumetaParameterIndices::kRate] = 1.0f;
     rig->FillInput();
   }
   whole.RunAt(0, Lv2Rig::kFrames);
@@ -75,7 +121,7 @@ TEST(ParameterPorts, AChangedStagesPortRestartsTheSweep) {
   rig.FillInput();
   rig.RunAt(0, 4096);
   ASSERT_NE(rig.Product().Engine().Phase(), 0.0);
-  rig.controls[Lumeta::kStages] = 1.0f;
+  rig.controls[LumetaParameterIndices::kStages] = 1.0f;
   rig.RunAt(4096, 0);
   EXPECT_EQ(rig.Product().Engine().Phase(), 0.0);
   EXPECT_EQ(rig.Product().Engine().StageIndex(), 1);

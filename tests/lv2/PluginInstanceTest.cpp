@@ -93,13 +93,13 @@ TEST(PluginInstance, UnconnectedPortsAreSilenceOrIgnored) {
   rig.plugin->ConnectPort(7, nullptr);      // the meter: not written
   rig.plugin->ConnectPort(99, &rig.meter);  // no such port
   rig.plugin->Run(2048);
-  EXPECT_EQ(rig.Value(Lumeta::kMix), 0.5);
+  EXPECT_EQ(rig.Value(LumetaParameterIndices::kMix), 0.5);
   for (float v : rig.output[0]) ASSERT_TRUE(std::isfinite(v));
 }
 
 TEST(PluginInstance, DeactivatingClearsTheFiltersLikeASuspend) {
   Lv2Rig rig;
-  rig.controls[Lumeta::kFeedback] = 1.0f;
+  rig.controls[LumetaParameterIndices::kFeedback] = 1.0f;
   rig.FillInput();
   rig.RunAt(0, 4096);
   // Silence after a signal still rings through the feedback...
@@ -150,7 +150,7 @@ TEST(PluginInstance, ABlockOptionResizesThePiecesAndKeepsTheSound) {
 
 TEST(PluginInstance, TheMeterCarriesTheSweptFrequencyBar) {
   Lv2Rig rig;
-  rig.controls[Lumeta::kRate] = 1.0f;
+  rig.controls[LumetaParameterIndices::kRate] = 1.0f;
   rig.FillInput();
   std::set<float> seen;
   for (int offset = 0; offset + 512 <= Lv2Rig::kFrames; offset += 512) {
@@ -162,7 +162,7 @@ TEST(PluginInstance, TheMeterCarriesTheSweptFrequencyBar) {
   }
   EXPECT_GE(seen.size(), 5u);  // refreshed every 2048 frames while it sweeps
   // Mix 0 bypasses: the bar stands still.
-  rig.controls[Lumeta::kMix] = 0.0f;
+  rig.controls[LumetaParameterIndices::kMix] = 0.0f;
   rig.RunAt(0, 4096);
   float still = rig.meter;
   rig.RunAt(4096, 8192);

@@ -10,7 +10,7 @@
 
 #include "editor/IControl.h"
 #include "editor/IEditor.h"
-#include "lv2/bundle/LumetaUiEffect.h"
+#include "lv2/uibundle/LumetaUiEffect.h"
 #include "lv2/ui/ILv2Ui.h"
 
 // Last: Xlib's macros (None among them) would break the headers above.
@@ -116,28 +116,28 @@ TEST_F(UiBinding, OpensInTheHostsWindowAndAsksForThePanelsSize) {
 TEST_F(UiBinding, HostValuesReachThePanelAsAHostsParameterSetDoes) {
   ui = Open();
   ASSERT_NE(ui, nullptr);
-  Send(Lumeta::kMix, 0.0f);
-  EXPECT_TRUE(ControlFor(Lumeta::kFreq)->Grayed());
-  Send(Lumeta::kMix, 0.01f);
-  EXPECT_FALSE(ControlFor(Lumeta::kFreq)->Grayed());
-  Send(Lumeta::kStages, 9.0f);  // limited as the plug-in limits it
-  EXPECT_EQ(ui->Effect().Param(Lumeta::kStages)->Value(), 5.0);
-  EXPECT_DOUBLE_EQ(ControlFor(Lumeta::kStages)->Value(), 1.0);
+  Send(LumetaParameterIndices::kMix, 0.0f);
+  EXPECT_TRUE(ControlFor(LumetaParameterIndices::kFreq)->Grayed());
+  Send(LumetaParameterIndices::kMix, 0.01f);
+  EXPECT_FALSE(ControlFor(LumetaParameterIndices::kFreq)->Grayed());
+  Send(LumetaParameterIndices::kStages, 9.0f);  // limited as the plug-in limits it
+  EXPECT_EQ(ui->Effect().Param(LumetaParameterIndices::kStages)->Value(), 5.0);
+  EXPECT_DOUBLE_EQ(ControlFor(LumetaParameterIndices::kStages)->Value(), 1.0);
   // Other formats and sizes are not values.
   double wide = 0.0;
-  ui->PortEvent(Lumeta::kMix, sizeof wide, 0, &wide);
+  ui->PortEvent(LumetaParameterIndices::kMix, sizeof wide, 0, &wide);
   float value = 0.0f;
-  ui->PortEvent(Lumeta::kMix, sizeof value, 7, &value);
-  ui->PortEvent(Lumeta::kMix, sizeof value, 0, nullptr);
+  ui->PortEvent(LumetaParameterIndices::kMix, sizeof value, 7, &value);
+  ui->PortEvent(LumetaParameterIndices::kMix, sizeof value, 0, nullptr);
   ui->PortEvent(99, sizeof value, 0, &value);
-  EXPECT_EQ(ui->Effect().Param(Lumeta::kMix)->Value(), 0.01);
+  EXPECT_EQ(ui->Effect().Param(LumetaParameterIndices::kMix)->Value(), 0.01);
   EXPECT_TRUE(host.writes.empty());  // nothing echoed back to the host
 }
 
 TEST_F(UiBinding, TheMeterMovesTheSweepBarWithinItsRange) {
   ui = Open();
   ASSERT_NE(ui, nullptr);
-  Lumeta& product = static_cast<Lumeta&>(ui->Effect());
+  LumetaUiEffect& product = static_cast<LumetaUiEffect&>(ui->Effect());
   IEditor* editor = static_cast<IEditor*>(product.Editor());
   const struct {
     float sent;
@@ -146,7 +146,7 @@ TEST_F(UiBinding, TheMeterMovesTheSweepBarWithinItsRange) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sent);
     Send(7, c.sent);
-    EXPECT_DOUBLE_EQ(editor->Control(product.LfoMaskControl())->Value(), c.shown);
+    EXPECT_DOUBLE_EQ(editor->Control(product.Panel().LfoMaskControl())->Value(), c.shown);
   }
 }
 
@@ -155,32 +155,32 @@ TEST_F(UiBinding, EditsGoToTheHostWithTouchAroundTheGesture) {
   ASSERT_NE(ui, nullptr);
   IEffectBase& effect = ui->Effect();
   // What a knob does when it is dragged: begin, values, end.
-  effect.BeginParamEdit(Lumeta::kFreq);
-  effect.SetParamFromEditor(Lumeta::kFreq, 0.25);
-  effect.SetParamFromEditor(Lumeta::kFreq, 0.5);
-  effect.EndParamEdit(Lumeta::kFreq);
+  effect.BeginParamEdit(LumetaParameterIndices::kFreq);
+  effect.SetParamFromEditor(LumetaParameterIndices::kFreq, 0.25);
+  effect.SetParamFromEditor(LumetaParameterIndices::kFreq, 0.5);
+  effect.EndParamEdit(LumetaParameterIndices::kFreq);
   ASSERT_EQ(host.writes.size(), 2u);
-  EXPECT_EQ(host.writes[0].port, static_cast<std::uint32_t>(Lumeta::kFreq));
+  EXPECT_EQ(host.writes[0].port, static_cast<std::uint32_t>(LumetaParameterIndices::kFreq));
   EXPECT_EQ(host.writes[0].value, 0.25f);
   EXPECT_EQ(host.writes[1].value, 0.5f);
   ASSERT_EQ(host.touches.size(), 2u);
   EXPECT_TRUE(host.touches[0].grabbed);
   EXPECT_FALSE(host.touches[1].grabbed);
-  EXPECT_EQ(host.touches[1].port, static_cast<std::uint32_t>(Lumeta::kFreq));
+  EXPECT_EQ(host.touches[1].port, static_cast<std::uint32_t>(LumetaParameterIndices::kFreq));
   // The host's echo of the last value changes nothing; a value of its
   // own does.
-  Send(Lumeta::kFreq, 0.5f);
-  Send(Lumeta::kFreq, 0.75f);
-  EXPECT_EQ(effect.Param(Lumeta::kFreq)->Value(), 0.75);
+  Send(LumetaParameterIndices::kFreq, 0.5f);
+  Send(LumetaParameterIndices::kFreq, 0.75f);
+  EXPECT_EQ(effect.Param(LumetaParameterIndices::kFreq)->Value(), 0.75);
   EXPECT_EQ(host.writes.size(), 2u);
 }
 
 TEST_F(UiBinding, WithoutTouchEditsStillReachTheHost) {
   ui = Open(true, false);
   ASSERT_NE(ui, nullptr);
-  ui->Effect().BeginParamEdit(Lumeta::kMix);
-  ui->Effect().SetParamFromEditor(Lumeta::kMix, 0.3);
-  ui->Effect().EndParamEdit(Lumeta::kMix);
+  ui->Effect().BeginParamEdit(LumetaParameterIndices::kMix);
+  ui->Effect().SetParamFromEditor(LumetaParameterIndices::kMix, 0.3);
+  ui->Effect().EndParamEdit(LumetaParameterIndices::kMix);
   EXPECT_EQ(host.writes.size(), 1u);
   EXPECT_TRUE(host.touches.empty());
 }

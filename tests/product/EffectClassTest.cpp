@@ -1,5 +1,5 @@
 #include "tests/product/LumetaFixture.h"
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,9 +9,9 @@
 #include "kit/KitPng.h"
 #include "kit/KitSysBitmap.h"
 #include "sys/ResourceLookup.h"
-#include "product/IRadioGridControl.h"
+#include "product/panel/IRadioGridControl.h"
 #include "product/Lumeta.h"
-#include "product/LumetaPanel.h"
+#include "product/panel/LumetaPanel.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/framework/TestEffect.h"
 
@@ -29,7 +29,7 @@ class PanelLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     DefineLumetaParameters(plugin);
-    editor = BuildLumetaPanel(&plugin, EmbeddedResourceModule(), indices);
+    editor = BuildLumetaPanel(&plugin, EmbeddedResourceModule(), &CreatePlatformEditor, indices);
     ASSERT_NE(editor, nullptr);
     plugin.AttachEditor(editor);
   }

@@ -1,5 +1,5 @@
 #include "kit/KitMemBitmap.h"
-#include "product/IRadioGridControl.h"
+#include "product/panel/IRadioGridControl.h"
 #include "tests/framework/TestEffect.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorWindowFactory.h"
+
 namespace lumeta {
 
 class IEditor;
@@ -15,11 +17,12 @@ struct PanelIndices {
   double lfoMaskControl;
 };
 
-// Builds the product's 424 x 104 panel of eighteen controls on the editor
-// window of this build's window library,
+// Builds the product's 424 x 104 panel of eighteen controls on an editor
+// window that windowFactory makes (the final module's window library),
 // loading the pictures from moduleHandle, and fills indices. Null, with
 // indices at -1, when memory runs out; a picture that cannot be loaded
 // only leaves its control empty.
-IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices& indices) noexcept;  // [gui-thread, construction]
+IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, EditorWindowFactory windowFactory,
+                          PanelIndices& indices) noexcept;  // [gui-thread, construction]
 
 }  // namespace lumeta

@@ -8,7 +8,7 @@
 // place. The engine and the product call these instead of <cmath>.
 //
 // Accuracy: within 1 ulp of the correctly rounded result (checked against
-// MPFR in tests/dsp/PortableMathTest.cpp) for
+// MPFR in tests/math/PortableMathAccuracyTest.cpp) for
 //   Sin, Cos, SinCos  |x| < 1.6e6 (callers use 0..pi);
 //   Exp2              every finite argument;
 //   Pow               x >= 0 with finite, normal results (callers raise
@@ -24,12 +24,7 @@
 // carried in double-double precision so that pow keeps its accuracy.
 // Special values follow C99 Annex F for the cases listed at each function.
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define LUMETA_MATH_SSE2 1
-#include <emmintrin.h>
-#else
-#define LUMETA_MATH_SSE2 0
-#endif
+#include "math/Sse2.h"
 
 namespace lumeta {
 
@@ -78,7 +73,7 @@ constexpr double kPio2Tail3 = 0x1.b839a252049c1p-104;
 constexpr double kReductionLimit = 1647099.3291652855;
 }  // namespace PortableMathDetail
 
-#if LUMETA_MATH_SSE2
+#if LUMETA_SSE2
 
 namespace PortableMathDetail {
 

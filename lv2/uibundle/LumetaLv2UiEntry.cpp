@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lv2/bundle/LumetaUiEffect.h"
+#include "lv2/uibundle/LumetaUiEffect.h"
 #include "lv2/ui/ILv2Ui.h"
 #include "resources/EmbeddedResources.h"
 #include "sys/ModuleHandle.h"

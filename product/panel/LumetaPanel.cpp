@@ -1,11 +1,10 @@
-#include "product/LumetaPanel.h"
+#include "product/panel/LumetaPanel.h"
 
-#include "editor/EditorWindowFactory.h"
 #include "editor/IBitmapControl.h"
 #include "editor/IKnobStripControl.h"
 #include "editor/IOverlayControl.h"
 #include "editor/IPlatformEditor.h"
-#include "product/IRadioGridControl.h"
+#include "product/panel/IRadioGridControl.h"
 #include "resources/PanelPictures.h"
 
 #include <new>
@@ -38,9 +37,10 @@ void ClearIndices(PanelIndices& indices) noexcept {
 
 }  // namespace
 
-IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, PanelIndices& indices) noexcept {
+IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, EditorWindowFactory windowFactory,
+                          PanelIndices& indices) noexcept {
   ClearIndices(indices);
-  IPlatformEditor* editor = CreatePlatformEditor(plugin, kWidth, kHeight, kFrameRate, moduleHandle);
+  IPlatformEditor* editor = windowFactory ? windowFactory(plugin, kWidth, kHeight, kFrameRate, moduleHandle) : nullptr;
   if (!editor) return nullptr;
   const IBlendMode normal{IBlendMethod::Normal, 1.0f};
 

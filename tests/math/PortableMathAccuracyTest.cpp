@@ -3,7 +3,7 @@
 // random points over a wider range. Every result must lie within 1 ulp.
 // The worst error per function and range is printed, so a run documents
 // the accuracy actually reached.
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

@@ -2,16 +2,23 @@
 // cosine against the one-lane one, and a digest of a dense sweep of each
 // function that must come out the same on Linux and both Windows builds.
 // Accuracy against MPFR is PortableMathAccuracyTest (Linux only).
-#include "dsp/PortableMath.h"
+#include "math/PortableMath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
+#include "math/Sse2.h"
 #include "tests/dsp/DspTestUtil.h"
 
 namespace lumeta {
+
+// Every x86 build computes both lanes of SinCos2 in one SSE2 register; a
+// build that lost the flag would compare the one-lane code with itself below.
+#if defined(__x86_64__) || defined(__i386__)
+static_assert(LUMETA_SSE2 == 1, "x86 builds compute two lanes in one SSE2 register");
+#endif
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "product/FactoryPrograms.h"
+#include "product/core/FactoryPrograms.h"
 
 #include "framework/IEffectBase.h"
 

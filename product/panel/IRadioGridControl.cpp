@@ -1,4 +1,4 @@
-#include "product/IRadioGridControl.h"
+#include "product/panel/IRadioGridControl.h"
 
 namespace lumeta {
 
