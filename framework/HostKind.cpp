@@ -14,14 +14,30 @@ struct HostEntry {
 // Searched in this order; the first text found wins, so "cubase" beats
 // "nuendo" in a text holding both.
 constexpr HostEntry kHosts[] = {
-    {"cubase", 3},      {"reaper", 1},      {"nuendo", 4},
-    {"cakewalk", 5},    {"samplitude", 8},  {"fruity", 7},
-    {"live", 9},        {"melodyne", 12},   {"vstmanlib", 13},
-    {"aulab", 14},      {"garageband", 22}, {"forte", 15},
-    {"chainer", 16},    {"audition", 17},   {"orion", 18},
-    {"sawstudio", 20},  {"logic", 21},      {"digital", 23},
-    {"audiomulch", 25}, {"presonus", 26},   {"vst3plugintesthost", 27},
-    {"protools", 2},    {"ardour", 28},     {"standalone", 24},
+    {"cubase", HostCubase},
+    {"reaper", HostReaper},
+    {"nuendo", HostNuendo},
+    {"cakewalk", HostCakewalk},
+    {"samplitude", HostSamplitude},
+    {"fruity", HostFruity},
+    {"live", HostLive},
+    {"melodyne", HostMelodyne},
+    {"vstmanlib", HostVstManLib},
+    {"aulab", HostAuLab},
+    {"garageband", HostGarageBand},
+    {"forte", HostForte},
+    {"chainer", HostChainer},
+    {"audition", HostAudition},
+    {"orion", HostOrion},
+    {"sawstudio", HostSawStudio},
+    {"logic", HostLogic},
+    {"digital", HostDigital},
+    {"audiomulch", HostAudioMulch},
+    {"presonus", HostPreSonus},
+    {"vst3plugintesthost", HostVst3TestHost},
+    {"protools", HostProTools},
+    {"ardour", HostArdour},
+    {"standalone", HostStandalone},
 };
 }  // namespace
 

@@ -30,7 +30,7 @@ class ILv2Plugin {
     const Lv2ProductInfo* product;
   };
   // Fills descriptor with the binding's entry points for product.
-  static void FillDescriptor(Descriptor& descriptor, const Lv2ProductInfo& product) noexcept;  // load time
+  static void FillDescriptor(Descriptor& descriptor, const Lv2ProductInfo& product) noexcept;  // [load-time]
 
   // Null when the rate is unusable or memory runs out.
   static ILv2Plugin* Create(const Lv2ProductInfo& product, double sampleRate,

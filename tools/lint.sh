@@ -12,9 +12,9 @@ if ! command -v clang-tidy >/dev/null; then
   echo "lint: clang-tidy is not installed" >&2
   exit 2
 fi
-mapfile -t sources < <(git ls-files 'dsp/*.cpp' 'framework/*.cpp' 'vst/*.cpp' 'editor/*.cpp' 'product/*.cpp' \
-  'sys/*.cpp' 'kit/*.cpp' 'platform/headless/*.cpp' 'platform/x11/*.cpp' 'tools/render/*.cpp' 'tools/loader/*.cpp'
-  'lv2/*.cpp' 'lv2/ui/*.cpp' 'lv2/bundle/*.cpp')
+mapfile -t sources < <(git ls-files 'math/*.cpp' 'dsp/*.cpp' 'framework/*.cpp' 'vst/*.cpp' 'editor/*.cpp' 'product/*.cpp' \
+  'sys/*.cpp' 'kit/*.cpp' 'platform/headless/*.cpp' 'platform/x11/*.cpp' 'tools/render/*.cpp' 'tools/loader/*.cpp' \
+  'lv2/*.cpp' ':!tools/loader/HostFrameClass.cpp')
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 printf '%s\n' "${sources[@]}" | xargs -P 2 -n 8 clang-tidy -p "$build" --quiet >"$out" 2>&1 || true

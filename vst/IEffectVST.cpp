@@ -111,7 +111,7 @@ void IEffectVST::HostSpecificSetup() noexcept {
   if (hostSetupDone_) return;
   hostSetupDone_ = true;
   HostKind kind = HostIdentity();
-  if (kind == 15 || kind == 17 || kind == 18 || kind == 20) {
+  if (kind == HostForte || kind == HostAudition || kind == HostOrion || kind == HostSawStudio) {
     // These hosts feed every declared input, so only the first stereo pair
     // stays connected.
     SetInputsConnected(2, InputCount() - 2, false);

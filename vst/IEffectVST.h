@@ -45,7 +45,7 @@ class IEffectVST : public IEffectBase {
 
   // The record's entry points; each finds the instance in effect->object.
   static VstIntPtr VST_CALL VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                          float opt) noexcept;  // [any-thread]
+                                          float opt) noexcept;  // [gui-thread]
   static void VST_CALL Process(AEffect* effect, float** inputs, float** outputs,
                                VstInt32 frames) noexcept;  // [audio-thread]
   static void VST_CALL ProcessReplacing(AEffect* effect, float** inputs, float** outputs,

@@ -8,8 +8,8 @@
 namespace lumeta {
 
 // Declared by lv2.h (as extern "C", without noexcept); nothing in it can
-// throw. Any host thread.
-LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
+// throw.
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {  // [any-thread]
   // A function-local static is built once, thread-safely.
   static const ILv2Plugin::Descriptor descriptor = [] {
     ILv2Plugin::Descriptor d{};

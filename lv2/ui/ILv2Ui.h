@@ -25,7 +25,7 @@ class ILv2Ui {
     LV2UI_Descriptor lv2;  // first, so the host's pointer leads back here
     const Lv2ProductInfo* product;
   };
-  static void FillDescriptor(Descriptor& descriptor, const Lv2ProductInfo& product) noexcept;  // load time
+  static void FillDescriptor(Descriptor& descriptor, const Lv2ProductInfo& product) noexcept;  // [load-time]
 
   // Null without a parent window or a write function, when the editor
   // cannot open, or when memory runs out.

@@ -13,8 +13,8 @@ namespace lumeta {
 __attribute__((constructor)) static void StoreModuleHandle() { SetModuleHandle(EmbeddedResourceModule()); }
 
 // Declared by ui.h (as extern "C", without noexcept); nothing in it can
-// throw. Host UI thread.
-LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(std::uint32_t index) {
+// throw.
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(std::uint32_t index) {  // [gui-thread]
   static const ILv2Ui::Descriptor descriptor = [] {
     ILv2Ui::Descriptor d{};
     ILv2Ui::FillDescriptor(d, LumetaLv2UiProduct());
