@@ -52,9 +52,11 @@ void IEditor::SetParameterControlsGrayed(int parameterIndex, bool grayed) noexce
   }
 }
 
-void IEditor::PrepareSurfaces() noexcept {
-  if (surface_) return;
-  surface_ = KitSysBitmap::Create(width_, height_);
+void IEditor::PrepareSurfaces() noexcept { surfaceWanted_ = true; }
+
+KitSysBitmap* IEditor::Surface() const noexcept {
+  if (!surface_ && surfaceWanted_) surface_ = KitSysBitmap::Create(width_, height_);
+  return surface_;
 }
 
 int IEditor::AddControl(IControl* control) noexcept {
@@ -144,12 +146,13 @@ bool IEditor::DrawStripArea(const IBitmapStrip& strip, const IRectangle& destina
     r.bottom = destination.bottom < clipArea_.bottom ? destination.bottom : clipArea_.bottom;
   }
   // A strip without picture is never drawn from.
-  if (!surface_ || !strip.picture || r.IsEmpty() || r.right <= r.left || r.bottom <= r.top) return true;
+  KitSysBitmap* surface = Surface();
+  if (!surface || !strip.picture || r.IsEmpty() || r.right <= r.left || r.bottom <= r.top) return true;
   int sx = sourceX + (r.left - destination.left);
   int sy = sourceY + (r.top - destination.top);
   KitRect source = {sx, sy, sx + (r.right - r.left), sy + (r.bottom - r.top)};
   const KitBlitMode mode = blend.method == IBlendMethod::Overwrite ? KitBlitMode::Copy : KitBlitMode::Alpha;
-  KitBlit(surface_, strip.picture, r.left, r.top, source, blend.weight, mode);
+  KitBlit(surface, strip.picture, r.left, r.top, source, blend.weight, mode);
   return true;
 }
 

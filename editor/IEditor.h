@@ -103,7 +103,11 @@ class IEditor : public IEditorLink {
   int LastMouseX() const noexcept { return lastMouseX_; }
   int LastMouseY() const noexcept { return lastMouseY_; }
   const IRectangle& ClipArea() const noexcept { return clipArea_; }
-  KitSysBitmap* Surface() const noexcept { return surface_; }
+  // The drawing surface, made at the first request after PrepareSurfaces
+  // (a window's opening or first draw), so that making an instance asks
+  // nothing of the window system; null before PrepareSurfaces and when
+  // memory runs out.
+  KitSysBitmap* Surface() const noexcept;  // [gui-thread]
 
   // Lets a test keep its pictures apart from the process's; call before
   // the first LoadBitmapStrip.
@@ -117,7 +121,8 @@ class IEditor : public IEditorLink {
   IEffectBase* plugin_;
   PointerList<IControl> controls_;
   IRectangle clipArea_;
-  KitSysBitmap* surface_ = nullptr;
+  mutable KitSysBitmap* surface_ = nullptr;
+  bool surfaceWanted_ = false;
   int width_;
   int height_;
   int frameRate_;
