@@ -17,7 +17,7 @@ mapfile -t sources < <(git ls-files 'math/*.cpp' 'dsp/*.cpp' 'framework/*.cpp' '
   'lv2/*.cpp' ':!tools/loader/HostFrameClass.cpp')
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-printf '%s\n' "${sources[@]}" | xargs -P 2 -n 8 clang-tidy -p "$build" --quiet >"$out" 2>&1 || true
+printf '%s\n' "${sources[@]}" | xargs -P "${LUMETA_JOBS:-$(nproc)}" -n 8 clang-tidy -p "$build" --quiet >"$out" 2>&1 || true
 if grep -E "(warning|error):" "$out"; then
   echo "lint: clang-tidy found problems" >&2
   exit 1

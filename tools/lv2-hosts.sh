@@ -24,7 +24,7 @@ need() {
   local tool
   for tool in "$@"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "SKIPPED: $tool is not installed (tools/setup.sh installs it)"
+      echo "SKIPPED: $tool is not installed (tools/setup.sh tests installs it)"
       exit 77
     fi
   done

@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
-# The main job: set up the machine, build the plug-in for Linux and both
-# Windows targets, load each library through its entry point and print
-# what a host sees, then render the demo through the Linux library.
+# The main job: set up the machine for the build, build the plug-in for
+# Linux (with its LV2 bundle) and both Windows targets, load each library
+# through its entry point and print what a host sees, then render the demo
+# through the Linux library.
 #
 #   bash tools/main-job.sh
+#
+# LUMETA_JOBS sets the build parallelism (default: the machine's cores).
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo" || exit 1
-jobs=${LUMETA_JOBS:-2}
+jobs=${LUMETA_JOBS:-$(nproc)}
+case "$jobs" in
+  '' | *[!0-9]* | 0) echo "main-job: LUMETA_JOBS must be a whole number above 0, not '$jobs'" >&2; exit 2 ;;
+esac
 logs=$repo/build/logs
 
+# Only what the build and this job need; the test run adds its own tools.
 bash tools/setup.sh || exit 1
 mkdir -p "$logs"
 
+# Booting a wine prefix takes a while and needs no compiler: do it while
+# the libraries build. Loading a DLL waits for it through the prefix lock;
+# a boot that failed is tried again there and reported.
+wine_prep=()
+bash tools/wine-run.sh wine64 --prepare >"$logs/wine64-prepare.log" 2>&1 & wine_prep+=($!)
+bash tools/wine-run.sh wine --prepare >"$logs/wine-prepare.log" 2>&1 & wine_prep+=($!)
+trap 'wait "${wine_prep[@]}" 2>/dev/null' EXIT
+
 for p in linux win64 win32; do
   targets=(Lumeta lumeta-testhost)
-  if [ "$p" = linux ]; then targets+=(lumeta-render); fi
+  # The bundle is complete here, so that installing the lv2 component
+  # afterwards copies all of it.
+  if [ "$p" = linux ]; then targets+=(lumeta-render lumeta_lv2_bundle); fi
   echo "== building $p"
   if ! cmake --preset "$p" >"$logs/$p-configure.log" 2>&1; then
     tail -n 40 "$logs/$p-configure.log"
@@ -41,6 +58,18 @@ printf 'win32  '
 bash tools/wine-run.sh wine build/win32/tools/testhost/lumeta-testhost.exe --identity \
   build/win32/product/Lumeta.dll || status=1
 [ "$status" -eq 0 ] || { echo "main-job: a plug-in did not load"; exit 1; }
+
+# Every file the bundle's manifest names must be there, the UI included
+# when the build has one.
+echo "== the LV2 bundle"
+bundle=build/linux/lv2/Lumeta.lv2
+bundle_files=(manifest.ttl Lumeta.so Lumeta.ttl presets.ttl)
+if grep -q "LumetaUI.so" "$bundle/manifest.ttl" 2>/dev/null; then bundle_files+=(LumetaUI.so); fi
+for f in "${bundle_files[@]}"; do
+  [ -s "$bundle/$f" ] || { echo "main-job: the LV2 bundle has no $f ($bundle)"; exit 1; }
+done
+echo "$bundle: $(cd "$bundle" && echo *)"
+echo "install: cmake --install build/linux --component lv2 --prefix ~/.lv2"
 
 # The demo render. The renderer is a Linux host that loads Lumeta.so; what
 # it renders (signal, program, length) is its own default.

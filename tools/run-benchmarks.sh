@@ -14,6 +14,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo"
 
+bash tools/setup.sh bench
 cmake --preset linux-bench
 build=build/linux-bench
 

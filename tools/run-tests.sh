@@ -5,14 +5,18 @@
 #   bash tools/run-tests.sh
 #
 # LUMETA_PRESETS overrides the list of presets (space-separated);
-# LUMETA_JOBS the build and test parallelism (default 2, what CI has).
+# LUMETA_JOBS the build and test parallelism (default: the machine's
+# cores, nproc).
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo" || exit 1
 
 presets=(${LUMETA_PRESETS:-linux linux-asan win64 win32 linux-tsan})
-jobs=${LUMETA_JOBS:-2}
+jobs=${LUMETA_JOBS:-$(nproc)}
+case "$jobs" in
+  '' | *[!0-9]* | 0) echo "run-tests: LUMETA_JOBS must be a whole number above 0, not '$jobs'" >&2; exit 2 ;;
+esac
 logs=$repo/build/logs
 summary=()
 start=$SECONDS
@@ -32,7 +36,8 @@ finish() {
 }
 
 step_start=$SECONDS
-if ! bash tools/setup.sh; then
+# The build's packages and the tools only the tests use.
+if ! bash tools/setup.sh tests; then
   summary+=("setup: FAILED")
   finish
   exit 1

@@ -16,7 +16,7 @@ if [ "$#" -lt 1 ]; then
   exit 2
 fi
 if ! command -v Xvfb >/dev/null; then
-  echo "with-xvfb: Xvfb is not installed (bash tools/setup.sh)" >&2
+  echo "with-xvfb: Xvfb is not installed (bash tools/setup.sh tests)" >&2
   exit 127
 fi
 
