@@ -5,10 +5,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <mutex>
+#include <atomic>
 #endif
 
 namespace lumeta {
@@ -16,7 +19,14 @@ namespace lumeta {
 #ifdef _WIN32
 using PlatformLock = CRITICAL_SECTION;
 #else
-using PlatformLock = std::mutex;
+// A lock word of our own on the futex: 0 free, 1 held, 2 held with
+// waiters (U. Drepper, "Futexes Are Tricky", 2011, mutex 3). The C
+// library's try-lock carries a symbol version of glibc 2.34, which would
+// make that the oldest C library the plug-in loads on; this needs only the
+// system call. The uncontended take and release are one atomic operation
+// each, with no call.
+using PlatformLock = std::atomic<int>;
+static_assert(sizeof(std::atomic<int>) == sizeof(int), "the futex word is an int");
 #endif
 
 static_assert(sizeof(PlatformLock) <= 64, "lock storage too small");
@@ -56,8 +66,8 @@ bool RecursiveLock::TryTake() noexcept { return TryEnterCriticalSection(Native(s
 void RecursiveLock::Take() noexcept { EnterCriticalSection(Native(storage_)); }
 void RecursiveLock::Release() noexcept { LeaveCriticalSection(Native(storage_)); }
 #else
-RecursiveLock::RecursiveLock() noexcept { new (storage_) std::mutex(); }
-RecursiveLock::~RecursiveLock() { Native(storage_)->~mutex(); }
+RecursiveLock::RecursiveLock() noexcept { new (storage_) std::atomic<int>(0); }
+RecursiveLock::~RecursiveLock() {}
 // The thread pointer is the address of the thread's own control block
 // (pthread_self answers the same): never 0 for a live thread, and read
 // from a segment register without a call.
@@ -68,9 +78,39 @@ std::uintptr_t RecursiveLock::ThisThread() noexcept {
   return static_cast<std::uintptr_t>(pthread_self());
 #endif
 }
-bool RecursiveLock::TryTake() noexcept { return Native(storage_)->try_lock(); }
-void RecursiveLock::Take() noexcept { Native(storage_)->lock(); }
-void RecursiveLock::Release() noexcept { Native(storage_)->unlock(); }
+namespace {
+// Waits while *word still holds expected; any wake, signal or change of
+// the word returns, and the caller looks again.
+void FutexWait(std::atomic<int>* word, int expected) noexcept {
+  syscall(SYS_futex, reinterpret_cast<int*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+void FutexWakeOne(std::atomic<int>* word) noexcept {
+  syscall(SYS_futex, reinterpret_cast<int*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+}  // namespace
+
+bool RecursiveLock::TryTake() noexcept {
+  int expected = 0;
+  return Native(storage_)->compare_exchange_strong(expected, 1, std::memory_order_acquire);
+}
+void RecursiveLock::Take() noexcept {
+  std::atomic<int>* word = Native(storage_);
+  int seen = 0;
+  if (word->compare_exchange_strong(seen, 1, std::memory_order_acquire)) return;
+  // Held: mark that someone waits, so the release wakes a waiter.
+  if (seen != 2) seen = word->exchange(2, std::memory_order_acquire);
+  while (seen != 0) {
+    FutexWait(word, 2);
+    seen = word->exchange(2, std::memory_order_acquire);
+  }
+}
+void RecursiveLock::Release() noexcept {
+  std::atomic<int>* word = Native(storage_);
+  if (word->fetch_sub(1, std::memory_order_release) != 1) {
+    word->store(0, std::memory_order_release);
+    FutexWakeOne(word);
+  }
+}
 #endif
 
 void RecursiveLock::Enter() noexcept {
