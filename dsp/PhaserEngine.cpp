@@ -1,6 +1,7 @@
 #include "dsp/PhaserEngine.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "dsp/PhaserEngineUpdate.h"
 #include "math/PortableMath.h"
@@ -98,6 +99,29 @@ void PhaserEngine::SetMixGains(double wet, double dry) noexcept {
   if (!std::isfinite(wet) || !std::isfinite(dry)) return;
   wetGain_ = wet;
   dryGain_ = dry;
+}
+
+PhaserEngine::State PhaserEngine::Snapshot() const noexcept {
+  State s;
+  std::memcpy(s.sweepTable, sweepTable_, sizeof s.sweepTable);
+  s.phase = phase_;
+  s.sweepMultiplier = sweepMultiplier_;
+  s.updateCountdown = updateCountdown_;
+  s.stageIndex = stageIndex_;
+  s.shapedFrequency = shapedFrequency_;
+  s.baseFrequencyLeft = baseFrequencyLeft_;
+  s.baseFrequencyRight = baseFrequencyRight_;
+  s.qTarget = qTarget_;
+  s.feedbackTarget = feedbackTarget_;
+  s.rateTarget = rateTarget_;
+  s.depthTarget = depthTarget_;
+  s.wetGain = wetGain_;
+  s.dryGain = dryGain_;
+  s.chainLeft = chains_.Channel(StereoAllpassChain::kLeft);
+  s.chainRight = chains_.Channel(StereoAllpassChain::kRight);
+  s.outputLeft = outputLeft_;
+  s.outputRight = outputRight_;
+  return s;
 }
 
 // One piece of an update (dsp/PhaserEngineUpdate.h) as a call, for the

@@ -107,31 +107,56 @@ class PhaserEngine {
   void ProcessBlock(const double* inLeft, const double* inRight, double* outLeft, double* outRight,
                     int frames) noexcept;
 
-  double OutputLeft() const noexcept { return outputLeft_; }
-  double OutputRight() const noexcept { return outputRight_; }
   // The right chain's clampedFrequency from the last update.
   double SweepFrequency() const noexcept { return chains_.ClampedFrequency(StereoAllpassChain::kRight); }
   double SampleRate() const noexcept { return sampleRate_; }
 
-  // Read access for tests and diagnostics.
-  double SweepTable(int i) const noexcept { return sweepTable_[i]; }
-  double Phase() const noexcept { return phase_; }
-  // The sweep multiplier g of the last update.
-  double SweepMultiplier() const noexcept { return sweepMultiplier_; }
-  int UpdateCountdown() const noexcept { return updateCountdown_; }
-  int StageIndex() const noexcept { return stageIndex_; }
-  double ShapedFrequency() const noexcept { return shapedFrequency_; }
-  double BaseFrequencyLeft() const noexcept { return baseFrequencyLeft_; }
-  double BaseFrequencyRight() const noexcept { return baseFrequencyRight_; }
-  double QTarget() const noexcept { return qTarget_; }
-  double FeedbackTarget() const noexcept { return feedbackTarget_; }
-  double RateTarget() const noexcept { return rateTarget_; }
-  double DepthTarget() const noexcept { return depthTarget_; }
-  double WetGain() const noexcept { return wetGain_; }
-  double DryGain() const noexcept { return dryGain_; }
-  // Snapshots of the two chains.
-  AllpassChain ChainLeft() const noexcept { return chains_.Channel(StereoAllpassChain::kLeft); }
-  AllpassChain ChainRight() const noexcept { return chains_.Channel(StereoAllpassChain::kRight); }
+  // A copy of what the engine holds, for tests and diagnostics; about 11 KB
+  // with the sweep table, and nothing on the audio path takes one. The
+  // sample rate and the right channel's centre have the getters above,
+  // which the product reads.
+  struct State {
+    // The sweep's exponential table, built at construction by repeated
+    // multiplication: entry i is 1.0048168 to the power i + 1, from
+    // 1.0048168 up to about 689.
+    double sweepTable[kSweepSize];
+    // The modulator's phase, in [-1, 1); its magnitude is the triangle.
+    // Each update advances it by 900 / sampleRate x the Rate table's value.
+    double phase;
+    // The sweep multiplier g of the last update: the sweepTable entry the
+    // phase picked, by which both base frequencies are multiplied.
+    double sweepMultiplier;
+    // Frames before the next update, 7 after one down to 0; the frame that
+    // finds 0 runs the update.
+    int updateCountdown;
+    // As set: 0..5 run one to six sections, any other value six.
+    int stageIndex;
+    // Freq after its curve, pow(Freq, 1.06), in [0, 1].
+    double shapedFrequency;
+    // The centres the sweep multiplies, as fractions of half the sample
+    // rate (2 x hertz / sampleRate); the left one is 0.95 x the right one.
+    double baseFrequencyLeft;
+    double baseFrequencyRight;
+    // The values the smoothers move towards: Spread's Q (3.90 at Spread 0
+    // down to 0.40 at 1), the feedback amount as last set (-0.94..+0.94 from
+    // the product, any finite value through SetFeedback), Rate and Depth in
+    // [0, 1].
+    double qTarget;
+    double feedbackTarget;
+    double rateTarget;
+    double depthTarget;
+    // The mix gains as last set, linear, not smoothed.
+    double wetGain;
+    double dryGain;
+    // The two chains: coefficients, clamped frequency and memories.
+    AllpassChain chainLeft;
+    AllpassChain chainRight;
+    // The last frame's outputs, in [-1, 1]; 0 after a reset or a silent
+    // frame.
+    double outputLeft;
+    double outputRight;
+  };
+  State Snapshot() const noexcept;
 
   // The Spread mapping: Q for a Spread value in [0, 1].
   static double SpreadToQ(double x) noexcept;

@@ -40,7 +40,8 @@ TEST(PhaserAllocation, EngineNeverAllocates) {
     }
     e->ProcessFrame(std::nan(""), 1e308);
   }
-  const double sink = e->OutputLeft() + e->OutputRight() + e->SweepFrequency() + e->SampleRate();
+  const PhaserEngine::State s = e->Snapshot();
+  const double sink = s.outputLeft + s.outputRight + e->SweepFrequency() + e->SampleRate();
   e->~PhaserEngine();
   EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_TRUE(Finite(sink));

@@ -47,11 +47,11 @@ void RunAndCheck(PhaserEngine& e, int frames, unsigned seed) {
     ASSERT_TRUE(Finite(out.left) && Finite(out.right)) << "frame " << i;
     ASSERT_LE(std::fabs(out.left), 1.0);
     ASSERT_LE(std::fabs(out.right), 1.0);
-    ASSERT_GE(e.Phase(), -1.0);
-    ASSERT_LT(e.Phase(), 1.0);
-    const double g = e.SweepMultiplier();
-    ASSERT_GE(g, e.SweepTable(0));
-    ASSERT_LE(g, e.SweepTable(PhaserEngine::kSweepSize - 1));
+    const PhaserEngine::State s = e.Snapshot();
+    ASSERT_GE(s.phase, -1.0);
+    ASSERT_LT(s.phase, 1.0);
+    ASSERT_GE(s.sweepMultiplier, s.sweepTable[0]);
+    ASSERT_LE(s.sweepMultiplier, s.sweepTable[PhaserEngine::kSweepSize - 1]);
     ASSERT_TRUE(Finite(e.SweepFrequency()));
     ASSERT_GE(e.SweepFrequency(), 0.0015);
     ASSERT_LE(e.SweepFrequency(), 0.982);
@@ -94,10 +94,11 @@ TEST(PhaserBadValues, UnitSettersLimitToZeroOne) {
     e.SetDepth(c.in);
     e.SetFrequency(c.in);
     e.SetSpread(c.in);
-    EXPECT_EQ(BitsOf(e.RateTarget()), BitsOf(c.out));
-    EXPECT_EQ(BitsOf(e.DepthTarget()), BitsOf(c.out));
-    EXPECT_EQ(e.ShapedFrequency(), PortableMath::Pow(c.out, 1.06));
-    EXPECT_EQ(e.QTarget(), PhaserEngine::SpreadToQ(c.out));
+    const PhaserEngine::State s = e.Snapshot();
+    EXPECT_EQ(BitsOf(s.rateTarget), BitsOf(c.out));
+    EXPECT_EQ(BitsOf(s.depthTarget), BitsOf(c.out));
+    EXPECT_EQ(s.shapedFrequency, PortableMath::Pow(c.out, 1.06));
+    EXPECT_EQ(s.qTarget, PhaserEngine::SpreadToQ(c.out));
   }
 }
 
@@ -111,16 +112,17 @@ TEST(PhaserBadValues, NonFiniteFeedbackAndGainsAreIgnored) {
     e.SetFeedback(v);
     e.SetMixGains(v, 0.1);
     e.SetMixGains(0.1, v);
-    EXPECT_EQ(e.FeedbackTarget(), 0.3);
-    EXPECT_EQ(e.WetGain(), 0.8);
-    EXPECT_EQ(e.DryGain(), 0.6);
+    const PhaserEngine::State s = e.Snapshot();
+    EXPECT_EQ(s.feedbackTarget, 0.3);
+    EXPECT_EQ(s.wetGain, 0.8);
+    EXPECT_EQ(s.dryGain, 0.6);
   }
   // Finite values outside the usual range are taken as given.
   PhaserEngine e;
   e.SetFeedback(0.940000188);
-  EXPECT_EQ(e.FeedbackTarget(), 0.940000188);
+  EXPECT_EQ(e.Snapshot().feedbackTarget, 0.940000188);
   e.SetFeedback(-3.0);
-  EXPECT_EQ(e.FeedbackTarget(), -3.0);
+  EXPECT_EQ(e.Snapshot().feedbackTarget, -3.0);
 }
 
 TEST(PhaserBadValues, BadSampleRatesKeepThePreviousRate) {
@@ -131,10 +133,11 @@ TEST(PhaserBadValues, BadSampleRatesKeepThePreviousRate) {
     e.Reset(48000.0);
     e.Reset(r);
     EXPECT_EQ(e.SampleRate(), 48000.0);
-    EXPECT_EQ(e.ChainLeft().SampleRate(), 48000.0);
-    EXPECT_TRUE(Finite(e.BaseFrequencyRight()));
-    EXPECT_TRUE(Finite(e.Phase()));
-    EXPECT_EQ(e.UpdateCountdown(), 7);  // the reset itself still happens
+    const PhaserEngine::State s = e.Snapshot();
+    EXPECT_EQ(s.chainLeft.SampleRate(), 48000.0);
+    EXPECT_TRUE(Finite(s.baseFrequencyRight));
+    EXPECT_TRUE(Finite(s.phase));
+    EXPECT_EQ(s.updateCountdown, 7);  // the reset itself still happens
   }
   PhaserEngine e;
   e.Reset(450.5);  // just above the limit: taken

@@ -45,8 +45,9 @@ TEST(PhaserNonFinite, ANonFiniteSampleIsTakenAsZero) {
     const StereoFrame b = c.left ? reference.ProcessFrame(0.0, good) : reference.ProcessFrame(good, 0.0);
     EXPECT_EQ(BitsOf(a.left), BitsOf(b.left));
     EXPECT_EQ(BitsOf(a.right), BitsOf(b.right));
-    EXPECT_TRUE(mended.ChainLeft().MemoryFinite());
-    EXPECT_TRUE(mended.ChainRight().MemoryFinite());
+    const PhaserEngine::State s = mended.Snapshot();
+    EXPECT_TRUE(s.chainLeft.MemoryFinite());
+    EXPECT_TRUE(s.chainRight.MemoryFinite());
     TestNoise noise(5);
     for (int i = 0; i < 2000; ++i) {
       const double l = noise.Uniform(), r = noise.Uniform();
@@ -57,15 +58,16 @@ TEST(PhaserNonFinite, ANonFiniteSampleIsTakenAsZero) {
 
 TEST(PhaserNonFinite, BothSidesNonFiniteIsAFrameOfZeroInputNotSilence) {
   PhaserEngine e = Ringing();
-  PhaserEngine before = e;
+  const PhaserEngine::State before = e.Snapshot();
   const StereoFrame out = e.ProcessFrame(kNaN, kInf);
   EXPECT_TRUE(Finite(out.left) && Finite(out.right));
   EXPECT_NE(out.left, -1.0);
   // The chains ran (their tails go on), with input 0.
-  EXPECT_EQ(BitsOf(e.ChainLeft().Section(0).x2), BitsOf(before.ChainLeft().Section(0).x1));
-  EXPECT_EQ(BitsOf(e.ChainRight().Section(0).x2), BitsOf(before.ChainRight().Section(0).x1));
-  EXPECT_NE(BitsOf(e.ChainLeft().LastOutput()), BitsOf(before.ChainLeft().LastOutput()));
-  EXPECT_TRUE(e.ChainLeft().MemoryFinite());
+  const PhaserEngine::State after = e.Snapshot();
+  EXPECT_EQ(BitsOf(after.chainLeft.Section(0).x2), BitsOf(before.chainLeft.Section(0).x1));
+  EXPECT_EQ(BitsOf(after.chainRight.Section(0).x2), BitsOf(before.chainRight.Section(0).x1));
+  EXPECT_NE(BitsOf(after.chainLeft.LastOutput()), BitsOf(before.chainLeft.LastOutput()));
+  EXPECT_TRUE(after.chainLeft.MemoryFinite());
 }
 
 TEST(PhaserNonFinite, AnOverflowedChainIsClearedAtTheNextUpdate) {
@@ -76,16 +78,17 @@ TEST(PhaserNonFinite, AnOverflowedChainIsClearedAtTheNextUpdate) {
     e.SetFeedback(0.94);
     // Huge finite input until a memory overflows (between two updates).
     int frames = 0;
-    while (e.ChainLeft().MemoryFinite() && frames < 64) {
+    while (e.Snapshot().chainLeft.MemoryFinite() && frames < 64) {
       e.ProcessFrame(frames % 2 ? huge : -huge, frames % 2 ? -huge : huge);
       ++frames;
     }
-    ASSERT_FALSE(e.ChainLeft().MemoryFinite());
+    ASSERT_FALSE(e.Snapshot().chainLeft.MemoryFinite());
     // At most eight frames later an update has cleared the memories.
     TestNoise noise(8);
     for (int i = 0; i < 8; ++i) e.ProcessFrame(noise.Uniform() * 0.1, noise.Uniform() * 0.1);
-    EXPECT_TRUE(e.ChainLeft().MemoryFinite());
-    EXPECT_TRUE(e.ChainRight().MemoryFinite());
+    const PhaserEngine::State s = e.Snapshot();
+    EXPECT_TRUE(s.chainLeft.MemoryFinite());
+    EXPECT_TRUE(s.chainRight.MemoryFinite());
     // And the output is sound again, not stuck at -1.
     int stuck = 0;
     for (int i = 0; i < 1000; ++i) {

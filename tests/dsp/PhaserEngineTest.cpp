@@ -33,43 +33,44 @@ bool SameMemory(const AllpassChain& a, const AllpassChain& b) {
 TEST(PhaserEngine, ConstructionValues) {
   PhaserEngine e;
   EXPECT_EQ(e.SampleRate(), 44100.0);
-  EXPECT_EQ(e.UpdateCountdown(), 7);
-  EXPECT_EQ(e.StageIndex(), 0);
-  EXPECT_EQ(e.OutputLeft(), 0.0);
-  EXPECT_EQ(e.OutputRight(), 0.0);
-  EXPECT_EQ(e.DryGain(), std::sin(0.7854));
-  EXPECT_EQ(e.WetGain(), std::cos(0.7854));
-  EXPECT_NEAR(e.DryGain(), 1 / std::sqrt(2.0), 1e-5);
-  EXPECT_EQ(e.ShapedFrequency(), 0.0);
-  EXPECT_EQ(e.BaseFrequencyRight(), 32 * 4.5351473922902495e-05);
-  EXPECT_EQ(e.BaseFrequencyRight(), 32.0 * 2.0 / 44100.0);
-  EXPECT_EQ(e.BaseFrequencyLeft(), 0.95 * e.BaseFrequencyRight());
-  EXPECT_EQ(e.FeedbackTarget(), -0.94);
-  EXPECT_EQ(e.RateTarget(), 0.3);
-  EXPECT_EQ(e.DepthTarget(), 1.0);
-  EXPECT_EQ(e.QTarget(), PhaserEngine::SpreadToQ(1.0));
+  const PhaserEngine::State s = e.Snapshot();
+  EXPECT_EQ(s.updateCountdown, 7);
+  EXPECT_EQ(s.stageIndex, 0);
+  EXPECT_EQ(s.outputLeft, 0.0);
+  EXPECT_EQ(s.outputRight, 0.0);
+  EXPECT_EQ(s.dryGain, std::sin(0.7854));
+  EXPECT_EQ(s.wetGain, std::cos(0.7854));
+  EXPECT_NEAR(s.dryGain, 1 / std::sqrt(2.0), 1e-5);
+  EXPECT_EQ(s.shapedFrequency, 0.0);
+  EXPECT_EQ(s.baseFrequencyRight, 32 * 4.5351473922902495e-05);
+  EXPECT_EQ(s.baseFrequencyRight, 32.0 * 2.0 / 44100.0);
+  EXPECT_EQ(s.baseFrequencyLeft, 0.95 * s.baseFrequencyRight);
+  EXPECT_EQ(s.feedbackTarget, -0.94);
+  EXPECT_EQ(s.rateTarget, 0.3);
+  EXPECT_EQ(s.depthTarget, 1.0);
+  EXPECT_EQ(s.qTarget, PhaserEngine::SpreadToQ(1.0));
   // The first update: the rate smoother at 0.003 picks entry 0, so the phase
   // of 1.0 wraps to exactly -1; span = 1 x 0.01 x 1359 = 13.59 -> entry 13.
-  EXPECT_EQ(e.Phase(), -1.0);
-  EXPECT_EQ(e.SweepMultiplier(), e.SweepTable(13));
+  EXPECT_EQ(s.phase, -1.0);
+  EXPECT_EQ(s.sweepMultiplier, s.sweepTable[13]);
   // Smoothers start at 0: the frequencies at the clamp floor, Q at 1 %.
   EXPECT_EQ(e.SweepFrequency(), 0.0015);
-  EXPECT_EQ(e.ChainLeft().ClampedFrequency(), 0.0015);
+  EXPECT_EQ(s.chainLeft.ClampedFrequency(), 0.0015);
   AllpassChain expected;
   expected.SetCoefficients(0.0, 0.010000000000000009 * PhaserEngine::SpreadToQ(1.0), 1.0);
-  EXPECT_EQ(e.ChainRight().CoefA(), expected.CoefA());
-  EXPECT_EQ(e.ChainRight().CoefB(), expected.CoefB());
+  EXPECT_EQ(s.chainRight.CoefA(), expected.CoefA());
+  EXPECT_EQ(s.chainRight.CoefB(), expected.CoefB());
 }
 
 TEST(PhaserEngine, TablesAreBuiltAsDesigned) {
-  PhaserEngine e;
+  const PhaserEngine::State s = PhaserEngine().Snapshot();
   double x = 1.0;
   for (int i = 0; i < PhaserEngine::kSweepSize; ++i) {
     x = x * 1.0048168;
-    ASSERT_EQ(e.SweepTable(i), x) << i;
+    ASSERT_EQ(s.sweepTable[i], x) << i;
   }
-  EXPECT_EQ(e.SweepTable(0), 1.0048168);
-  EXPECT_NEAR(e.SweepTable(1359), 689.0, 1.0);
+  EXPECT_EQ(s.sweepTable[0], 1.0048168);
+  EXPECT_NEAR(s.sweepTable[1359], 689.0, 1.0);
   EXPECT_EQ(PhaserEngine::kRateTable[0], 0.0);
   EXPECT_EQ(PhaserEngine::kRateTable[36], 0.002462);
   EXPECT_EQ(PhaserEngine::kRateTable[63], 0.009086);
@@ -93,19 +94,20 @@ TEST(PhaserEngine, SilentFramesOutputZeroAndFreezeTheChains) {
     e.SetMixGains(1.0, 0.0);
     e.SetFeedback(0.7);
     Feed(e, 1000);  // the chains ring
-    PhaserEngine before = e;
+    const PhaserEngine::State before = e.Snapshot();
     const StereoFrame out = e.ProcessFrame(c.left, c.right);
+    const PhaserEngine::State after = e.Snapshot();
     if (c.silent) {
       EXPECT_EQ(BitsOf(out.left), BitsOf(0.0));
       EXPECT_EQ(BitsOf(out.right), BitsOf(0.0));
-      EXPECT_EQ(BitsOf(e.OutputLeft()), BitsOf(0.0));
-      EXPECT_EQ(BitsOf(e.OutputRight()), BitsOf(0.0));
-      EXPECT_TRUE(SameMemory(e.ChainLeft(), before.ChainLeft()));
-      EXPECT_TRUE(SameMemory(e.ChainRight(), before.ChainRight()));
+      EXPECT_EQ(BitsOf(after.outputLeft), BitsOf(0.0));
+      EXPECT_EQ(BitsOf(after.outputRight), BitsOf(0.0));
+      EXPECT_TRUE(SameMemory(after.chainLeft, before.chainLeft));
+      EXPECT_TRUE(SameMemory(after.chainRight, before.chainRight));
     } else {
       EXPECT_NE(out.left, 0.0);
       EXPECT_NE(out.right, 0.0);
-      EXPECT_FALSE(SameMemory(e.ChainRight(), before.ChainRight()));
+      EXPECT_FALSE(SameMemory(after.chainRight, before.chainRight));
     }
   }
 }
@@ -127,9 +129,11 @@ TEST(PhaserEngine, AfterSilenceProcessingResumesFromTheFrozenMemories) {
     ASSERT_EQ(s.left, 0.0);
     ASSERT_EQ(s.right, 0.0);
   }
-  ASSERT_TRUE(SameMemory(a.ChainLeft(), b.ChainLeft()));
-  ASSERT_EQ(a.ChainLeft().CoefA(), b.ChainLeft().CoefA());
-  ASSERT_EQ(a.ChainRight().CoefB(), b.ChainRight().CoefB());
+  const PhaserEngine::State sa = a.Snapshot();
+  const PhaserEngine::State sb = b.Snapshot();
+  ASSERT_TRUE(SameMemory(sa.chainLeft, sb.chainLeft));
+  ASSERT_EQ(sa.chainLeft.CoefA(), sb.chainLeft.CoefA());
+  ASSERT_EQ(sa.chainRight.CoefB(), sb.chainRight.CoefB());
   TestNoise noise(4);
   for (int i = 0; i < 1000; ++i) {
     const double l = noise.Uniform(), r = noise.Uniform();
@@ -149,12 +153,12 @@ TEST(PhaserEngine, DepthZeroStandsStillAtBaseTimesFirstSweepEntry) {
     e.SetFrequency(freq);
     Feed(e, 8 * 10000);
     const double sweep = e.SweepFrequency();
-    const double left = e.ChainLeft().ClampedFrequency();
-    EXPECT_NEAR(sweep, e.BaseFrequencyRight() * 1.0048168, 1e-12);
-    EXPECT_NEAR(left, e.BaseFrequencyLeft() * 1.0048168, 1e-12);
+    const PhaserEngine::State s = e.Snapshot();
+    EXPECT_NEAR(sweep, s.baseFrequencyRight * 1.0048168, 1e-12);
+    EXPECT_NEAR(s.chainLeft.ClampedFrequency(), s.baseFrequencyLeft * 1.0048168, 1e-12);
     for (int i = 0; i < 8 * 500; ++i) {
       e.ProcessFrame(0.1, 0.1);
-      ASSERT_EQ(e.SweepMultiplier(), 1.0048168);
+      ASSERT_EQ(e.Snapshot().sweepMultiplier, 1.0048168);
       ASSERT_NEAR(e.SweepFrequency(), sweep, 1e-15);
     }
   }
@@ -166,15 +170,16 @@ TEST(PhaserEngine, RateZeroFreezesThePhaseWhereItIs) {
   Feed(e, 8 * 3000);
   e.SetRate(0.0);
   Feed(e, 8 * 2000);  // rate smoother below 1/127: entry 0
-  const double phase = e.Phase();
-  const double g = e.SweepMultiplier();
+  const PhaserEngine::State frozen = e.Snapshot();
+  const double phase = frozen.phase;
+  const double g = frozen.sweepMultiplier;
   EXPECT_NE(phase, 0.0);
   EXPECT_NE(g, 1.0048168);
   for (int i = 0; i < 8 * 1000; ++i) {
     e.ProcessFrame(0.2, -0.2);
-    ASSERT_EQ(e.Phase(), phase);
+    ASSERT_EQ(e.Snapshot().phase, phase);
   }
-  EXPECT_EQ(e.SweepMultiplier(), g);
+  EXPECT_EQ(e.Snapshot().sweepMultiplier, g);
 }
 
 TEST(PhaserEngine, RestartSweepPutsTheSweepAtItsBottom) {
@@ -185,11 +190,11 @@ TEST(PhaserEngine, RestartSweepPutsTheSweepAtItsBottom) {
     e.SetRate(rate);
     Feed(e, 8 * 1234 + 3);
     e.RestartSweep();
-    EXPECT_EQ(e.Phase(), 0.0);
-    while (e.UpdateCountdown() > 0) e.ProcessFrame(0.1, 0.1);
+    EXPECT_EQ(e.Snapshot().phase, 0.0);
+    while (e.Snapshot().updateCountdown > 0) e.ProcessFrame(0.1, 0.1);
     e.ProcessFrame(0.1, 0.1);  // the update
-    EXPECT_LE(std::fabs(e.Phase()), 900.0 / 44100.0 * PhaserEngine::kRateTable[63]);
-    EXPECT_EQ(e.SweepMultiplier(), 1.0048168);
+    EXPECT_LE(std::fabs(e.Snapshot().phase), 900.0 / 44100.0 * PhaserEngine::kRateTable[63]);
+    EXPECT_EQ(e.Snapshot().sweepMultiplier, 1.0048168);
   }
 }
 
@@ -208,10 +213,11 @@ TEST(PhaserEngine, FreqMappingAndTheLowerClamp) {
     PhaserEngine e;
     e.Reset(c.rate);
     e.SetFrequency(c.freq);
-    EXPECT_EQ(e.ShapedFrequency(), std::pow(c.freq, 1.06));
-    EXPECT_EQ(e.BaseFrequencyRight(), 32.0 * std::pow(2.0, 9.42849 * e.ShapedFrequency()) * 2.0 / c.rate);
-    EXPECT_EQ(e.BaseFrequencyLeft(), 0.95 * e.BaseFrequencyRight());
-    EXPECT_NEAR(e.BaseFrequencyRight() * c.rate / 2, c.hertzRight, 1e-9 * c.hertzRight);
+    const PhaserEngine::State s = e.Snapshot();
+    EXPECT_EQ(s.shapedFrequency, std::pow(c.freq, 1.06));
+    EXPECT_EQ(s.baseFrequencyRight, 32.0 * std::pow(2.0, 9.42849 * s.shapedFrequency) * 2.0 / c.rate);
+    EXPECT_EQ(s.baseFrequencyLeft, 0.95 * s.baseFrequencyRight);
+    EXPECT_NEAR(s.baseFrequencyRight * c.rate / 2, c.hertzRight, 1e-9 * c.hertzRight);
   }
   EXPECT_NEAR(32.0 * std::pow(2.0, 9.42849), 22050.0, 0.5);
   // Freq 0 at 44100 Hz: 32 Hz and 30.4 Hz both under the 0.0015 clamp.
@@ -220,8 +226,9 @@ TEST(PhaserEngine, FreqMappingAndTheLowerClamp) {
   e.SetDepth(0.0);
   Feed(e, 8 * 3000);
   EXPECT_EQ(e.SweepFrequency(), 0.0015);
-  EXPECT_EQ(e.ChainLeft().ClampedFrequency(), 0.0015);
-  EXPECT_NEAR(e.BaseFrequencyLeft() * 22050, 30.4, 1e-9);
+  const PhaserEngine::State s = e.Snapshot();
+  EXPECT_EQ(s.chainLeft.ClampedFrequency(), 0.0015);
+  EXPECT_NEAR(s.baseFrequencyLeft * 22050, 30.4, 1e-9);
 }
 
 TEST(PhaserEngine, SpreadMappingValues) {
@@ -233,8 +240,9 @@ TEST(PhaserEngine, SpreadMappingValues) {
     SCOPED_TRACE(c.spread);
     PhaserEngine e;
     e.SetSpread(c.spread);
-    EXPECT_NEAR(e.QTarget(), c.q, 0.01);
-    EXPECT_EQ(e.QTarget(), PhaserEngine::SpreadToQ(c.spread));
+    const double q = e.Snapshot().qTarget;
+    EXPECT_NEAR(q, c.q, 0.01);
+    EXPECT_EQ(q, PhaserEngine::SpreadToQ(c.spread));
   }
   for (int i = 0; i <= 1000; ++i) EXPECT_GT(PhaserEngine::SpreadToQ(i / 1000.0), 0.3);
 }
@@ -244,11 +252,12 @@ TEST(PhaserEngine, StageIndexSelectsSectionsAndKeepsTheirMemories) {
   e.SetStageIndex(5);
   Feed(e, 500);
   e.SetStageIndex(0);
-  PhaserEngine before = e;
+  const PhaserEngine::State before = e.Snapshot();
   Feed(e, 500, 9);
+  const PhaserEngine::State after = e.Snapshot();
   for (int k = 1; k < 6; ++k) {
-    EXPECT_EQ(BitsOf(e.ChainLeft().Section(k).y1), BitsOf(before.ChainLeft().Section(k).y1)) << k;
-    EXPECT_EQ(BitsOf(e.ChainRight().Section(k).x2), BitsOf(before.ChainRight().Section(k).x2)) << k;
+    EXPECT_EQ(BitsOf(after.chainLeft.Section(k).y1), BitsOf(before.chainLeft.Section(k).y1)) << k;
+    EXPECT_EQ(BitsOf(after.chainRight.Section(k).x2), BitsOf(before.chainRight.Section(k).x2)) << k;
   }
   const int kOutside[] = {-1, 7, 6, -100, 1 << 30};
   for (int s : kOutside) {
@@ -262,7 +271,7 @@ TEST(PhaserEngine, StageIndexSelectsSectionsAndKeepsTheirMemories) {
       const double l = noise.Uniform(), r = noise.Uniform();
       ASSERT_EQ(BitsOf(a.ProcessFrame(l, r).left), BitsOf(b.ProcessFrame(l, r).left));
     }
-    EXPECT_TRUE(SameMemory(a.ChainLeft(), b.ChainLeft()));
+    EXPECT_TRUE(SameMemory(a.Snapshot().chainLeft, b.Snapshot().chainLeft));
   }
 }
 
@@ -310,17 +319,17 @@ TEST(PhaserEngine, EightFramesAfterResetGiveExactlyOneUpdate) {
     e.SetRate(1.0);
     Feed(e, 8 * 300 + 5);
     e.Reset(44100.0);
-    EXPECT_EQ(e.UpdateCountdown(), 7);
-    const double phaseAfterReset = e.Phase();
+    EXPECT_EQ(e.Snapshot().updateCountdown, 7);
+    const double phaseAfterReset = e.Snapshot().phase;
     EXPECT_GT(phaseAfterReset, 0.0);  // 0 plus one advance
     for (int i = 1; i <= 7; ++i) {
       e.ProcessFrame(c.left, c.right);
-      EXPECT_EQ(e.UpdateCountdown(), 7 - i);
-      EXPECT_EQ(e.Phase(), phaseAfterReset);
+      EXPECT_EQ(e.Snapshot().updateCountdown, 7 - i);
+      EXPECT_EQ(e.Snapshot().phase, phaseAfterReset);
     }
     e.ProcessFrame(c.left, c.right);
-    EXPECT_EQ(e.UpdateCountdown(), 7);
-    EXPECT_GT(e.Phase(), phaseAfterReset);
+    EXPECT_EQ(e.Snapshot().updateCountdown, 7);
+    EXPECT_GT(e.Snapshot().phase, phaseAfterReset);
   }
 }
 
@@ -331,19 +340,20 @@ TEST(PhaserEngine, ResetClearsStateButKeepsSettings) {
   e.SetMixGains(0.9, 0.1);
   e.SetFrequency(0.3);
   Feed(e, 5000);
-  const double shaped = e.ShapedFrequency();
+  const double shaped = e.Snapshot().shapedFrequency;
   e.Reset(96000.0);
   EXPECT_EQ(e.SampleRate(), 96000.0);
-  EXPECT_EQ(e.ChainLeft().SampleRate(), 96000.0);
-  EXPECT_EQ(e.StageIndex(), 3);
-  EXPECT_EQ(e.FeedbackTarget(), 0.5);
-  EXPECT_EQ(e.WetGain(), 0.9);
-  EXPECT_EQ(e.ShapedFrequency(), shaped);
-  EXPECT_EQ(e.BaseFrequencyRight(), 32.0 * std::pow(2.0, 9.42849 * shaped) * 2.0 / 96000.0);
-  EXPECT_EQ(e.OutputLeft(), 0.0);
-  EXPECT_EQ(e.ChainLeft().LastOutput(), 0.0);
-  EXPECT_EQ(e.ChainRight().Section(3).y1, 0.0);
-  EXPECT_NE(e.ChainLeft().CoefB(), 0.0);  // recomputed by the update
+  const PhaserEngine::State s = e.Snapshot();
+  EXPECT_EQ(s.chainLeft.SampleRate(), 96000.0);
+  EXPECT_EQ(s.stageIndex, 3);
+  EXPECT_EQ(s.feedbackTarget, 0.5);
+  EXPECT_EQ(s.wetGain, 0.9);
+  EXPECT_EQ(s.shapedFrequency, shaped);
+  EXPECT_EQ(s.baseFrequencyRight, 32.0 * std::pow(2.0, 9.42849 * shaped) * 2.0 / 96000.0);
+  EXPECT_EQ(s.outputLeft, 0.0);
+  EXPECT_EQ(s.chainLeft.LastOutput(), 0.0);
+  EXPECT_EQ(s.chainRight.Section(3).y1, 0.0);
+  EXPECT_NE(s.chainLeft.CoefB(), 0.0);  // recomputed by the update
 }
 
 TEST(PhaserEngine, ModulatorFrequencyIsIndependentOfTheSampleRate) {
@@ -357,12 +367,13 @@ TEST(PhaserEngine, ModulatorFrequencyIsIndependentOfTheSampleRate) {
     e.SetRate(0.5);
     Feed(e, static_cast<int>(rate * 5));  // settle the smoother
     int wraps = 0;
-    double previous = e.Phase();
+    double previous = e.Snapshot().phase;
     const int frames = static_cast<int>(rate * 20);
     for (int i = 0; i < frames; ++i) {
       e.ProcessFrame(0.1, 0.1);
-      if (e.Phase() < previous) ++wraps;
-      previous = e.Phase();
+      const double phase = e.Snapshot().phase;
+      if (phase < previous) ++wraps;
+      previous = phase;
     }
     EXPECT_NEAR(wraps / 20.0, 0.009086 * 900 / 16, 0.06);
   }

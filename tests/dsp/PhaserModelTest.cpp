@@ -249,10 +249,11 @@ void RunAgainstModel(const RunCase& c) {
     const StereoFrame out = engine.ProcessFrame(L, R);
     ASSERT_EQ(BitsOf(out.left), BitsOf(model.outL)) << "frame " << n;
     ASSERT_EQ(BitsOf(out.right), BitsOf(model.outR)) << "frame " << n;
-    ASSERT_EQ(BitsOf(engine.OutputLeft()), BitsOf(model.outL)) << "frame " << n;
-    ASSERT_EQ(BitsOf(engine.OutputRight()), BitsOf(model.outR)) << "frame " << n;
+    const PhaserEngine::State s = engine.Snapshot();
+    ASSERT_EQ(BitsOf(s.outputLeft), BitsOf(model.outL)) << "frame " << n;
+    ASSERT_EQ(BitsOf(s.outputRight), BitsOf(model.outR)) << "frame " << n;
     ASSERT_EQ(BitsOf(engine.SweepFrequency()), BitsOf(model.right.clamped)) << "frame " << n;
-    ASSERT_EQ(BitsOf(engine.Phase()), BitsOf(model.phase)) << "frame " << n;
+    ASSERT_EQ(BitsOf(s.phase), BitsOf(model.phase)) << "frame " << n;
   }
   EXPECT_EQ(engine.SampleRate(), model.sampleRate);
 }
@@ -262,16 +263,17 @@ void RunAgainstModel(const RunCase& c) {
 TEST(PhaserModel, ConstructionMatchesTheModel) {
   ModelPhaser model;
   PhaserEngine engine;
-  EXPECT_EQ(BitsOf(engine.Phase()), BitsOf(model.phase));
+  const PhaserEngine::State s = engine.Snapshot();
+  EXPECT_EQ(BitsOf(s.phase), BitsOf(model.phase));
   EXPECT_EQ(BitsOf(engine.SweepFrequency()), BitsOf(model.right.clamped));
-  EXPECT_EQ(BitsOf(engine.ChainLeft().CoefA()), BitsOf(model.left.A));
-  EXPECT_EQ(BitsOf(engine.ChainLeft().CoefB()), BitsOf(model.left.B));
-  EXPECT_EQ(BitsOf(engine.ChainRight().CoefA()), BitsOf(model.right.A));
-  EXPECT_EQ(BitsOf(engine.ChainRight().CoefB()), BitsOf(model.right.B));
-  EXPECT_EQ(BitsOf(engine.QTarget()), BitsOf(model.qTarget));
-  EXPECT_EQ(BitsOf(engine.WetGain()), BitsOf(model.wet));
-  EXPECT_EQ(BitsOf(engine.DryGain()), BitsOf(model.dry));
-  for (int i = 0; i < 1360; ++i) ASSERT_EQ(BitsOf(engine.SweepTable(i)), BitsOf(model.sweep[i])) << i;
+  EXPECT_EQ(BitsOf(s.chainLeft.CoefA()), BitsOf(model.left.A));
+  EXPECT_EQ(BitsOf(s.chainLeft.CoefB()), BitsOf(model.left.B));
+  EXPECT_EQ(BitsOf(s.chainRight.CoefA()), BitsOf(model.right.A));
+  EXPECT_EQ(BitsOf(s.chainRight.CoefB()), BitsOf(model.right.B));
+  EXPECT_EQ(BitsOf(s.qTarget), BitsOf(model.qTarget));
+  EXPECT_EQ(BitsOf(s.wetGain), BitsOf(model.wet));
+  EXPECT_EQ(BitsOf(s.dryGain), BitsOf(model.dry));
+  for (int i = 0; i < 1360; ++i) ASSERT_EQ(BitsOf(s.sweepTable[i]), BitsOf(model.sweep[i])) << i;
   for (int i = 0; i < 128; ++i) ASSERT_EQ(BitsOf(PhaserEngine::kRateTable[i]), BitsOf(model.rateTable[i])) << i;
 }
 

@@ -66,12 +66,14 @@ void ChangeBoth(PhaserEngine& a, PhaserEngine& b, TestNoise& noise) {
 }
 
 void ExpectSameState(const PhaserEngine& a, const PhaserEngine& b) {
-  EXPECT_EQ(BitsOf(a.OutputLeft()), BitsOf(b.OutputLeft()));
-  EXPECT_EQ(BitsOf(a.OutputRight()), BitsOf(b.OutputRight()));
-  EXPECT_EQ(BitsOf(a.Phase()), BitsOf(b.Phase()));
-  EXPECT_EQ(a.UpdateCountdown(), b.UpdateCountdown());
+  const PhaserEngine::State sa = a.Snapshot();
+  const PhaserEngine::State sb = b.Snapshot();
+  EXPECT_EQ(BitsOf(sa.outputLeft), BitsOf(sb.outputLeft));
+  EXPECT_EQ(BitsOf(sa.outputRight), BitsOf(sb.outputRight));
+  EXPECT_EQ(BitsOf(sa.phase), BitsOf(sb.phase));
+  EXPECT_EQ(sa.updateCountdown, sb.updateCountdown);
   EXPECT_EQ(BitsOf(a.SweepFrequency()), BitsOf(b.SweepFrequency()));
-  const AllpassChain chains[2][2] = {{a.ChainLeft(), a.ChainRight()}, {b.ChainLeft(), b.ChainRight()}};
+  const AllpassChain chains[2][2] = {{sa.chainLeft, sa.chainRight}, {sb.chainLeft, sb.chainRight}};
   for (int side = 0; side < 2; ++side) {
     const AllpassChain& x = chains[0][side];
     const AllpassChain& y = chains[1][side];

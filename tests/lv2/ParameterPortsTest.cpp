@@ -120,11 +120,12 @@ TEST(ParameterPorts, AChangedStagesPortRestartsTheSweep) {
   Lv2Rig rig;
   rig.FillInput();
   rig.RunAt(0, 4096);
-  ASSERT_NE(rig.Product().Engine().Phase(), 0.0);
+  ASSERT_NE(rig.Product().Engine().Snapshot().phase, 0.0);
   rig.controls[LumetaParameterIndices::kStages] = 1.0f;
   rig.RunAt(4096, 0);
-  EXPECT_EQ(rig.Product().Engine().Phase(), 0.0);
-  EXPECT_EQ(rig.Product().Engine().StageIndex(), 1);
+  const PhaserEngine::State s = rig.Product().Engine().Snapshot();
+  EXPECT_EQ(s.phase, 0.0);
+  EXPECT_EQ(s.stageIndex, 1);
 }
 
 }  // namespace

@@ -236,20 +236,20 @@ TEST_F(Dispatcher, RateBlockAndSuspendResetTheEngineResumeDoesNot) {
     SCOPED_TRACE(c.name);
     Dispatch(effSetBlockSize, 0, 2048);
     effect->processReplacing(effect, in, out, 2048);
-    const PhaserEngine& engine = plugin->Engine();
-    const double before = engine.Phase();
-    ASSERT_GT(before, 0.005);
-    ASSERT_FALSE(SectionsClear(engine.ChainLeft()));
-    ASSERT_FALSE(SectionsClear(engine.ChainRight()));
+    const PhaserEngine::State before = plugin->Engine().Snapshot();
+    ASSERT_GT(before.phase, 0.005);
+    ASSERT_FALSE(SectionsClear(before.chainLeft));
+    ASSERT_FALSE(SectionsClear(before.chainRight));
 
     EXPECT_EQ(Dispatch(c.opcode, 0, c.value, nullptr, c.opt), 0);
+    const PhaserEngine::State after = plugin->Engine().Snapshot();
     if (c.resets) {
-      EXPECT_LT(engine.Phase(), before / 20.0);
+      EXPECT_LT(after.phase, before.phase / 20.0);
     } else {
-      EXPECT_EQ(engine.Phase(), before);
+      EXPECT_EQ(after.phase, before.phase);
     }
-    EXPECT_EQ(SectionsClear(engine.ChainLeft()), c.resets);
-    EXPECT_EQ(SectionsClear(engine.ChainRight()), c.resets);
+    EXPECT_EQ(SectionsClear(after.chainLeft), c.resets);
+    EXPECT_EQ(SectionsClear(after.chainRight), c.resets);
   }
   EXPECT_EQ(plugin->SampleRate(), 48000.0);
 }

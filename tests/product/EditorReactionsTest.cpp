@@ -89,7 +89,7 @@ TEST_F(EditorReactions, HostAndProgramChangesMoveTheBoundControls) {
 TEST_F(EditorReactions, HugeNegativeStagesRunsOneSection) {
   Open();
   effect->setParameter(effect, Lumeta::kStages, -1e30f);
-  EXPECT_EQ(plugin->Engine().StageIndex(), 0);
+  EXPECT_EQ(plugin->Engine().Snapshot().stageIndex, 0);
   EXPECT_EQ(Value(Lumeta::kStages), 0.0);
 }
 

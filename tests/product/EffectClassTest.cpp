@@ -73,14 +73,15 @@ TEST_F(EffectClass, ParameterChangesReachTheEngineWithTheirMappings) {
     std::strcpy(text, c.value);
     Dispatch(effString2Parameter, c.parameter, 0, text);
   }
-  EXPECT_EQ(engine.WetGain(), PortableMath::Cos((1 - 0.3) * 1.5708));
-  EXPECT_EQ(engine.DryGain(), PortableMath::Sin((1 - 0.3) * 1.5708));
-  EXPECT_EQ(engine.StageIndex(), 4);
-  EXPECT_EQ(engine.ShapedFrequency(), PortableMath::Pow(0.25, 1.06));
-  EXPECT_EQ(engine.FeedbackTarget(), (0.8 + 0.0000001) * 1.88 - 0.94);
-  EXPECT_NEAR(engine.QTarget(), 1.01, 0.01);
-  EXPECT_EQ(engine.RateTarget(), 0.7);
-  EXPECT_EQ(engine.DepthTarget(), 0.6);
+  const PhaserEngine::State s = engine.Snapshot();
+  EXPECT_EQ(s.wetGain, PortableMath::Cos((1 - 0.3) * 1.5708));
+  EXPECT_EQ(s.dryGain, PortableMath::Sin((1 - 0.3) * 1.5708));
+  EXPECT_EQ(s.stageIndex, 4);
+  EXPECT_EQ(s.shapedFrequency, PortableMath::Pow(0.25, 1.06));
+  EXPECT_EQ(s.feedbackTarget, (0.8 + 0.0000001) * 1.88 - 0.94);
+  EXPECT_NEAR(s.qTarget, 1.01, 0.01);
+  EXPECT_EQ(s.rateTarget, 0.7);
+  EXPECT_EQ(s.depthTarget, 0.6);
 }
 
 TEST_F(EffectClass, RecallingAnyProgramRestartsTheSweep) {
@@ -91,9 +92,9 @@ TEST_F(EffectClass, RecallingAnyProgramRestartsTheSweep) {
   for (int program : {0, 0, 6}) {
     SCOPED_TRACE(program);
     effect->processDoubleReplacing(effect, in, outs, 8192);
-    EXPECT_NE(plugin->Engine().Phase(), 0.0);
+    EXPECT_NE(plugin->Engine().Snapshot().phase, 0.0);
     Dispatch(effSetProgram, 0, program);
-    EXPECT_EQ(plugin->Engine().Phase(), 0.0);
+    EXPECT_EQ(plugin->Engine().Snapshot().phase, 0.0);
   }
 }
 

@@ -97,9 +97,11 @@ TEST_F(HostValueLimits, WildSetParameterActsAsTheNearestEnd) {
       EXPECT_EQ(attacked.Param(index)->Value(), reference.Param(index)->Value());
       EXPECT_EQ(Display(hit, index), Display(ref, index));
       EXPECT_EQ(hit->getParameter(hit, index), NearestEnd(wild));
-      EXPECT_EQ(attacked.Engine().FeedbackTarget(), reference.Engine().FeedbackTarget());
-      EXPECT_EQ(attacked.Engine().DepthTarget(), reference.Engine().DepthTarget());
-      EXPECT_EQ(attacked.Engine().RateTarget(), reference.Engine().RateTarget());
+      const PhaserEngine::State hitState = attacked.Engine().Snapshot();
+      const PhaserEngine::State refState = reference.Engine().Snapshot();
+      EXPECT_EQ(hitState.feedbackTarget, refState.feedbackTarget);
+      EXPECT_EQ(hitState.depthTarget, refState.depthTarget);
+      EXPECT_EQ(hitState.rateTarget, refState.rateTarget);
 
       Rendered got = Render(hit);
       Rendered want = Render(ref);
