@@ -1,5 +1,3 @@
-#include "tools/render/PluginHost.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -12,65 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/render/RenderToolRun.h"
+#include "tools/render/PluginHost.h"
+
 namespace lumeta {
 
 namespace {
-
-std::string Scratch(const std::string& name) {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/lumeta-render-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir + "/" + name;
-}
-
-bool Exists(const std::string& path) {
-  struct stat s;
-  return stat(path.c_str(), &s) == 0;
-}
-
-int RunTool(const std::string& arguments) {
-  std::string command = std::string(LUMETA_RENDER_TOOL) + " --quiet " + arguments + " 2>" + Scratch("stderr.txt");
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string LastError() {
-  std::FILE* f = std::fopen(Scratch("stderr.txt").c_str(), "r");
-  if (!f) return "";
-  char line[512] = "";
-  if (!std::fgets(line, sizeof line, f)) line[0] = '\0';
-  std::fclose(f);
-  return line;
-}
-
-void WriteWav(const std::string& path, int channels, int format, const std::vector<double>& interleaved) {
-  SF_INFO info{};
-  info.samplerate = 48000;
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | format;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr);
-  sf_writef_double(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
-  sf_close(f);
-}
-
-std::vector<double> ReadFile(const std::string& path, SF_INFO& info) {
-  info = SF_INFO{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return {};
-  std::vector<double> data(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_double(f, data.data(), info.frames);
-  sf_close(f);
-  return data;
-}
-
-std::vector<double> TestSignal(int frames) {
-  std::vector<double> mono(frames);
-  for (int i = 0; i < frames; ++i) mono[i] = 0.4 * std::sin(0.05 * i) + 0.2 * std::sin(0.31 * i);
-  return mono;
-}
 
 TEST(RenderTool, MatchesTheLibraryDrivenDirectly) {
   const int frames = 20000;
@@ -180,23 +125,6 @@ TEST(RenderTool, BadInputFailsWithOneLineAndWritesNothing) {
   EXPECT_EQ(ReadFile(Scratch("good.wav"), info).size(), 1000u);
 }
 
-std::vector<unsigned char> Slurp(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-  std::fclose(f);
-  return bytes;
-}
-
-void Spit(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 // A mono 16-bit WAV of 100 silent frames with any rate in its header.
 void WriteWavAtRate(const std::string& path, std::uint32_t rate) {
   auto le = [](std::vector<unsigned char>& b, std::uint32_t v, int bytes) {
@@ -216,13 +144,6 @@ void WriteWavAtRate(const std::string& path, std::uint32_t rate) {
   le(b, 200, 4);
   b.resize(b.size() + 200, 0);
   Spit(path, b);
-}
-
-int StderrLines() {
-  std::vector<unsigned char> text = Slurp(Scratch("stderr.txt"));
-  int lines = 0;
-  for (unsigned char c : text) lines += c == '\n';
-  return lines;
 }
 
 // A damaged or cut file, or one at a rate the plug-in cannot run at, is
@@ -257,7 +178,9 @@ TEST(RenderTool, BrokenInputFilesAreRefusedByName) {
     const char* message;
   };
   std::vector<Case> cases = {
-      {"half.wav", "cut short"},       {"header-only.wav", "cut short"}, {"half.flac", "cut short"},
+      {"half.wav", "cut short"},
+      {"header-only.wav", "cut short"},
+      {"half.flac", "cut short"},
       {"damaged.flac", "damaged"},
   };
   for (std::uint32_t rate : kRates) cases.push_back({"rate" + std::to_string(rate) + ".wav", "sample rate of"});

@@ -1,5 +1,8 @@
 #include "tools/render/PluginHost.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace lumeta {
@@ -30,6 +33,18 @@ PluginHost::~PluginHost() {
 }
 
 bool PluginHost::Load(const std::string& path, std::string& error) {
+  // The loader's text for a missing file repeats the path in the system's
+  // words; the common cases get a plain reason.
+  struct stat status;
+  bool found = stat(path.c_str(), &status) == 0;
+  if (!found && (errno == ENOENT || errno == ENOTDIR)) {
+    error = "cannot load plug-in " + path + ": there is no such file";
+    return false;
+  }
+  if (found && S_ISDIR(status.st_mode)) {
+    error = "cannot load plug-in " + path + ": it is a folder";
+    return false;
+  }
   if (!library_.Open(path)) {
     error = "cannot load plug-in " + path + ": " + library_.Error();
     return false;
@@ -75,6 +90,12 @@ std::string PluginHost::ParameterName(int index) const {
 std::string PluginHost::ParameterDisplay(int index) const {
   char text[256] = "";
   Dispatch(effGetParamDisplay, index, 0, text);
+  return text;
+}
+
+std::string PluginHost::ParameterLabel(int index) const {
+  char text[256] = "";
+  Dispatch(effGetParamLabel, index, 0, text);
   return text;
 }
 

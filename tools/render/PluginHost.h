@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "tools/loader/PluginLibrary.h"
 #include "vst/VstAbi.h"
-
-#include <string>
 
 namespace lumeta {
 
@@ -30,6 +30,8 @@ class PluginHost {
   int ProgramCount() const { return effect_ ? effect_->numPrograms : 0; }
   std::string ParameterName(int index) const;
   std::string ParameterDisplay(int index) const;
+  // The unit a host shows after the display text; "" when there is none.
+  std::string ParameterLabel(int index) const;
   // The display text a normalised value would have, without changing it.
   std::string DisplayFor(int index, float normalised) const;
   bool ParameterIsContinuous(int index) const;

@@ -1,9 +1,6 @@
 // lumeta-render: renders an audio file (or a built-in demo signal) through
 // the Lumeta plug-in, loaded the way a host loads it.
 
-#include "tools/render/DemoSignal.h"
-#include "tools/render/PluginHost.h"
-
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,9 +14,13 @@
 #include <utility>
 #include <vector>
 
-#ifndef LUMETA_DEFAULT_PLUGIN
-#define LUMETA_DEFAULT_PLUGIN "Lumeta.so"
-#endif
+#include "lv2/bundle/LumetaLv2Description.h"
+#include "tools/render/DemoSignal.h"
+#include "tools/render/InputFile.h"
+#include "tools/render/OutputFile.h"
+#include "tools/render/ParameterText.h"
+#include "tools/render/PluginHost.h"
+#include "tools/render/PluginSearch.h"
 
 namespace lumeta {
 
@@ -31,7 +32,7 @@ constexpr double kMinRate = 8000.0;
 constexpr double kMaxRate = 768000.0;
 
 struct Options {
-  std::string plugin = LUMETA_DEFAULT_PLUGIN;
+  std::string plugin;  // "" means the one PluginSearch finds
   std::string input;
   std::string output;
   std::string program;
@@ -49,13 +50,28 @@ const char kUsage[] =
     "  Without INPUT a built-in demo chord is rendered.\n"
     "options:\n"
     "  --program N|NAME   apply a factory program by index or name\n"
-    "  --set NAME=VALUE   set a parameter in the units the host shows (repeatable)\n"
+    "  --set NAME=VALUE   set a parameter as the host shows it: a number in its units, or\n"
+    "                     for Stages a name such as \"4 sections\" (repeatable)\n"
     "  --float            write 32-bit float samples (default: the input's format)\n"
     "  --block N          frames per processing call (default 512)\n"
     "  --rate HZ          sample rate of the demo signal, 8000 to 768000 (default 44100)\n"
     "  --seconds S        length of the demo signal (default 8)\n"
-    "  --plugin PATH      plug-in library to load\n"
-    "  --quiet            no progress bar\n";
+    "  --plugin PATH      plug-in library to load (default: see below)\n"
+    "  --quiet            no progress bar and no summary; notices about the input remain\n";
+
+// The usage, and where the plug-in is looked for from where this program is.
+void PrintHelp() {
+  std::fputs(kUsage, stdout);
+  std::vector<std::string> places = PluginSearch::Places(PluginSearch::ProgramFolder());
+  std::fputs("Without --plugin the plug-in is the first of:\n", stdout);
+  for (const std::string& place : places) std::printf("  %s\n", place.c_str());
+  std::string found = PluginSearch::Find(places);
+  if (found.empty()) {
+    std::fputs("None of them exists: give --plugin PATH.\n", stdout);
+  } else {
+    std::printf("Found: %s\n", found.c_str());
+  }
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "lumeta-render: %s\n", message.c_str());
@@ -84,7 +100,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
     };
     std::string value;
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      PrintHelp();
       std::exit(0);
     } else if (arg == "--quiet" || arg == "-q") {
       options.quiet = true;
@@ -206,43 +222,28 @@ std::string ParameterList(const PluginHost& host) {
 std::string ApplySetting(const PluginHost& host, const std::string& name, const std::string& text) {
   int index = FindParameter(host, name);
   if (index < 0) return "unknown parameter '" + name + "' (parameters: " + ParameterList(host) + ")";
-  double value = 0;
-  if (!ParseNumber(text, value)) return "value '" + text + "' for " + host.ParameterName(index) + " is not a number";
-  double low = 0;
-  double high = 0;
-  std::string lowText = host.DisplayFor(index, 0.0f);
-  std::string highText = host.DisplayFor(index, 1.0f);
-  if (!ParseNumber(lowText, low) || !ParseNumber(highText, high)) return "parameter " + name + " has no numeric range";
-  if (value < low || value > high) {
-    return "value " + text + " for " + host.ParameterName(index) + " is outside its range " + lowText + " to " +
-           highText;
-  }
-  if (!host.ParameterIsContinuous(index) && value != std::floor(value)) {
-    return "parameter " + host.ParameterName(index) + " takes whole numbers, not " + text;
-  }
-  if (!host.SetParameterFromText(index, text)) return "parameter " + name + " did not accept " + text;
+  // Value names are those an LV2 host shows, from the product's own
+  // description of itself.
+  ParameterText reader(host, LumetaLv2Description().scalePointLabel);
+  std::string number;
+  std::string problem = reader.Resolve(index, text, number);
+  if (!problem.empty()) return problem;
+  if (!host.SetParameterFromText(index, number)) return "parameter " + name + " did not accept " + text;
   return "";
 }
 
-// libsndfile quietly shortens a WAV or AIFF whose audio chunk promises
-// more bytes than the file holds, and notes it in its log as
-// "data : <promised> (should be <present>)" (SSND for AIFF). A cut file must
-// not pass for a shorter whole one.
-bool HeaderPromisesMore(SNDFILE* file) {
-  char log[8192] = "";
-  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
-  for (const char* line = log; *line;) {
-    const char* end = std::strchr(line, '\n');
-    std::string text(line, end ? static_cast<std::size_t>(end - line) : std::strlen(line));
-    std::size_t first = text.find_first_not_of(' ');
-    if (first != std::string::npos && (text.compare(first, 4, "data") == 0 || text.compare(first, 4, "SSND") == 0) &&
-        text.find("(should be") != std::string::npos) {
-      return true;
-    }
-    if (!end) break;
-    line = end + 1;
+std::string PluginPath(const Options& options, std::string& error) {
+  if (!options.plugin.empty()) return options.plugin;
+  std::vector<std::string> places = PluginSearch::Places(PluginSearch::ProgramFolder());
+  std::string found = PluginSearch::Find(places);
+  if (places.empty()) {
+    error = "no plug-in found (the system does not say where the renderer is); give --plugin PATH";
+  } else if (found.empty()) {
+    std::string list;
+    for (const std::string& place : places) list += (list.empty() ? "" : ", ") + place;
+    error = "no plug-in found (looked for " + list + "); give --plugin PATH";
   }
-  return false;
+  return found;
 }
 
 void ShowProgress(sf_count_t done, sf_count_t total) {
@@ -267,81 +268,60 @@ int main(int argc, char** argv) {
   int container = ContainerFor(options.output);
   if (!container) return Fail("output " + options.output + " must end in .wav, .flac, .aif or .aiff");
 
-  SF_INFO inputInfo;
-  std::memset(&inputInfo, 0, sizeof inputInfo);
-  SNDFILE* input = nullptr;
-  if (!options.input.empty()) {
+  InputFile input;
+  bool hasInput = !options.input.empty();
+  if (hasInput) {
     if (options.input == options.output || SameFile(options.input, options.output)) {
       return Fail("output path is the input path; refusing to overwrite " + options.input);
     }
-    input = sf_open(options.input.c_str(), SFM_READ, &inputInfo);
-    if (!input) return Fail("cannot read " + options.input + ": " + sf_strerror(nullptr));
-    if (inputInfo.channels < 1 || inputInfo.channels > 2) {
-      sf_close(input);
-      return Fail(options.input + " has " + std::to_string(inputInfo.channels) + " channels; mono or stereo wanted");
+    if (!input.Open(options.input, error)) return Fail(error);
+    const SF_INFO& info = input.Info();
+    if (info.channels < 1 || info.channels > 2) {
+      return Fail(options.input + " has " + std::to_string(info.channels) + " channels; mono or stereo wanted");
     }
-    if (inputInfo.samplerate < kMinRate || inputInfo.samplerate > kMaxRate) {
-      sf_close(input);
-      return Fail(options.input + " has a sample rate of " + std::to_string(inputInfo.samplerate) +
+    if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+      return Fail(options.input + " has a sample rate of " + std::to_string(info.samplerate) +
                   " Hz; 8000 to 768000 Hz wanted");
     }
-    if (HeaderPromisesMore(input)) {
-      sf_close(input);
-      return Fail(options.input + " is cut short: its header promises more audio than the file holds");
-    }
   }
+  const int channels = hasInput ? input.Info().channels : 2;
 
+  std::string plugin = PluginPath(options, error);
+  if (plugin.empty()) return Fail(error);
   PluginHost host;
-  if (!host.Load(options.plugin, error)) {
-    if (input) sf_close(input);
-    return Fail(error);
-  }
-  double rate = input ? static_cast<double>(inputInfo.samplerate) : options.demoRate;
+  if (!host.Load(plugin, error)) return Fail(error);
+  double rate = hasInput ? static_cast<double>(input.Info().samplerate) : options.demoRate;
   host.Start(rate, options.block);
   if (!options.program.empty()) {
     int program = FindProgram(host, options.program);
-    if (program < 0) {
-      if (input) sf_close(input);
-      return Fail("unknown program '" + options.program + "' (programs: " + ProgramList(host) + ")");
-    }
+    if (program < 0) return Fail("unknown program '" + options.program + "' (programs: " + ProgramList(host) + ")");
     host.Dispatch(effSetProgram, 0, program);
   }
   for (const auto& setting : options.settings) {
     std::string problem = ApplySetting(host, setting.first, setting.second);
-    if (!problem.empty()) {
-      if (input) sf_close(input);
-      return Fail(problem);
-    }
+    if (!problem.empty()) return Fail(problem);
   }
 
   SF_INFO outputInfo;
   std::memset(&outputInfo, 0, sizeof outputInfo);
   outputInfo.samplerate = static_cast<int>(rate);
   outputInfo.channels = 2;
-  int subtype = input ? (inputInfo.format & SF_FORMAT_SUBMASK) : SF_FORMAT_FLOAT;
+  int subtype = hasInput ? (input.Info().format & SF_FORMAT_SUBMASK) : SF_FORMAT_FLOAT;
   if (options.floatOutput) subtype = SF_FORMAT_FLOAT;
   outputInfo.format = container | subtype;
   if (!sf_format_check(&outputInfo)) {
     outputInfo.format = container | (container == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
   }
-  if (!sf_format_check(&outputInfo)) {
-    if (input) sf_close(input);
-    return Fail("cannot write this sample format to " + options.output);
-  }
+  if (!sf_format_check(&outputInfo)) return Fail("cannot write this sample format to " + options.output);
 
-  // Render into a temporary file beside the output and move it into place
-  // only when everything went well, so a failure never leaves a broken or
-  // half-overwritten file.
-  std::string temporary = options.output + ".part" + std::to_string(static_cast<long>(getpid()));
-  SNDFILE* output = sf_open(temporary.c_str(), SFM_WRITE, &outputInfo);
-  if (!output) {
-    if (input) sf_close(input);
-    return Fail("cannot write " + options.output + ": " + sf_strerror(nullptr));
-  }
+  OutputFile output;
+  if (!output.Open(options.output, outputInfo.format, outputInfo.samplerate, error)) return Fail(error);
+  // Told only once the render goes ahead, so that a refusal stays one line.
+  if (!input.Notice().empty()) std::fprintf(stderr, "lumeta-render: note: %s\n", input.Notice().c_str());
 
   std::vector<double> demoLeft, demoRight;
-  sf_count_t total = input ? inputInfo.frames : 0;
-  if (!input) {
+  sf_count_t total = hasInput ? input.Info().frames : 0;
+  if (!hasInput) {
     MakeDemoSignal(rate, options.demoSeconds, demoLeft, demoRight);
     total = static_cast<sf_count_t>(demoLeft.size());
   }
@@ -351,14 +331,14 @@ int main(int argc, char** argv) {
   std::vector<double> interleaved(static_cast<std::size_t>(chunk) * 2);
   std::vector<double> left(chunk), right(chunk), outLeft(chunk), outRight(chunk);
   sf_count_t done = 0;
-  bool ok = true;
+  bool written = true;
   for (;;) {
     sf_count_t n = 0;
-    if (input) {
-      n = sf_readf_double(input, interleaved.data(), chunk);
+    if (hasInput) {
+      n = input.Read(interleaved.data(), chunk);
       for (sf_count_t i = 0; i < n; ++i) {
-        left[i] = interleaved[i * inputInfo.channels];
-        right[i] = interleaved[i * inputInfo.channels + (inputInfo.channels - 1)];
+        left[i] = interleaved[i * channels];
+        right[i] = interleaved[i * channels + (channels - 1)];
       }
     } else {
       n = total - done < chunk ? total - done : chunk;
@@ -371,34 +351,18 @@ int main(int argc, char** argv) {
       interleaved[2 * i] = outLeft[i];
       interleaved[2 * i + 1] = outRight[i];
     }
-    if (sf_writef_double(output, interleaved.data(), n) != n) {
-      ok = false;
+    if (!output.Write(interleaved.data(), n)) {
+      written = false;
       break;
     }
     done += n;
     if (progress) ShowProgress(done, total);
   }
-  std::string inputProblem;
-  if (input) {
-    // A decoder error and a short read both mean the input is damaged; the
-    // frame count is checked when the format states one (FLAC does).
-    bool shortRead = ok && inputInfo.frames > 0 && inputInfo.frames < SF_COUNT_MAX && done < inputInfo.frames;
-    if (sf_error(input) != SF_ERR_NO_ERROR || shortRead) {
-      inputProblem = options.input + " is damaged or cut short: read " + std::to_string(done) + " of " +
-                     std::to_string(inputInfo.frames) + " frames";
-      if (sf_error(input) != SF_ERR_NO_ERROR) inputProblem += std::string(" (") + sf_strerror(input) + ")";
-    }
-    sf_close(input);
-  }
-  if (sf_close(output) != 0) ok = false;
-  if (!inputProblem.empty()) {
-    std::remove(temporary.c_str());
-    return Fail(inputProblem);
-  }
-  if (!ok || std::rename(temporary.c_str(), options.output.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return Fail("writing " + options.output + " failed");
-  }
+  // A render that stopped at a failed write read only part of the input,
+  // which says nothing about the input.
+  std::string inputProblem = hasInput && written ? input.Problem(done) : "";
+  if (!inputProblem.empty()) return Fail(inputProblem);
+  if (!output.Commit(error)) return Fail(error);
   if (!options.quiet) {
     std::fprintf(stderr, "lumeta-render: wrote %s (%lld frames at %d Hz)\n", options.output.c_str(),
                  static_cast<long long>(done), outputInfo.samplerate);
