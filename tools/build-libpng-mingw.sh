@@ -36,13 +36,13 @@ zlib_lib=/usr/$triple/lib/libz.a
 zlib_inc=/usr/$triple/include
 for f in "$zlib_lib" "$zlib_inc/zlib.h"; do
   if [ ! -f "$f" ]; then
-    echo "build-libpng-mingw: $f is missing (install libz-mingw-w64-dev: bash tools/setup.sh)" >&2
+    echo "build-libpng-mingw: $f is missing (install libz-mingw-w64-dev: bash tools/install-packages.sh)" >&2
     exit 1
   fi
 done
 for tool in "$triple-gcc" "$triple-ar" "$triple-ranlib" cmake; do
   if ! command -v "$tool" >/dev/null; then
-    echo "build-libpng-mingw: $tool not found (bash tools/setup.sh)" >&2
+    echo "build-libpng-mingw: $tool not found (bash tools/install-packages.sh)" >&2
     exit 1
   fi
 done
@@ -74,7 +74,7 @@ if ! (cd "$src" && apt-get source -q libpng1.6) >>"$log" 2>&1; then
   rm -rf "$src"
   mkdir -p "$src"
   (cd "$src" && apt-get source -q libpng1.6/bookworm) >>"$log" 2>&1 ||
-    fail "apt-get source libpng1.6 failed (is deb-src enabled? bash tools/setup.sh)"
+    fail "apt-get source libpng1.6 failed (is deb-src enabled? bash tools/install-packages.sh)"
 fi
 srcdir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)
 [ -n "$srcdir" ] && [ -f "$srcdir/CMakeLists.txt" ] || fail "unpacked libpng source not found"

@@ -7,7 +7,7 @@
 #
 #   bash tools/check-reproducible.sh
 #
-# Run tools/package.sh first. The copy builds only the shipped libraries;
+# Run tools/build-release.sh first. The copy builds only the shipped libraries;
 # the libpng cross builds of build/win64 and build/win32 are reused (they
 # are inputs like the compilers), unless LUMETA_REPRO_FRESH_DEPS=1. The
 # copy is deleted when everything matches and kept for a look otherwise.
@@ -21,7 +21,7 @@ fail() {
   exit 1
 }
 
-[ -f dist/SHA256SUMS ] || fail "dist/SHA256SUMS is missing (bash tools/package.sh)"
+[ -f dist/SHA256SUMS ] || fail "dist/SHA256SUMS is missing (bash tools/build-release.sh)"
 git rev-parse --git-dir >/dev/null 2>&1 || fail "$repo is not a git checkout"
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/lumeta-repro.XXXXXX") || fail "mktemp failed"
@@ -52,7 +52,7 @@ log=$repo/build/logs/reproducible-package.log
 mkdir -p "$(dirname "$log")"
 start=$SECONDS
 # A different umask and clock zone must not show in the result either.
-if ! (cd "$other" && umask 077 && TZ=Pacific/Kiritimati bash tools/package.sh) >"$log" 2>&1; then
+if ! (cd "$other" && umask 077 && TZ=Pacific/Kiritimati bash tools/build-release.sh) >"$log" 2>&1; then
   tail -n 30 "$log"
   fail "the second build failed (build/logs/reproducible-package.log; tree kept in $other)"
 fi

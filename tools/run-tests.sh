@@ -37,7 +37,7 @@ finish() {
 
 step_start=$SECONDS
 # The build's packages and the tools only the tests use.
-if ! bash tools/setup.sh tests; then
+if ! bash tools/install-packages.sh tests; then
   summary+=("setup: FAILED")
   finish
   exit 1
@@ -50,8 +50,8 @@ mkdir -p "$logs"
 wine_prep=()
 for p in "${presets[@]}"; do
   case "$p" in
-    win64) bash tools/wine-run.sh wine64 --prepare >"$logs/wine64-prepare.log" 2>&1 & wine_prep+=($!) ;;
-    win32) bash tools/wine-run.sh wine --prepare >"$logs/wine-prepare.log" 2>&1 & wine_prep+=($!) ;;
+    win64) bash tools/run-under-wine.sh wine64 --prepare >"$logs/wine64-prepare.log" 2>&1 & wine_prep+=($!) ;;
+    win32) bash tools/run-under-wine.sh wine --prepare >"$logs/wine-prepare.log" 2>&1 & wine_prep+=($!) ;;
   esac
 done
 
@@ -107,7 +107,7 @@ has_preset() {
 # same samples, bit for bit.
 if has_preset linux && has_preset win64 && has_preset win32; then
   echo "== platforms"
-  if ! bash tools/compare-platforms.sh >"$logs/platforms.log" 2>&1; then
+  if ! bash tests/crossrender/check-platforms.sh >"$logs/platforms.log" 2>&1; then
     cat "$logs/platforms.log"
     summary+=("platforms: FAILED (build/logs/platforms.log)")
     finish
@@ -123,14 +123,14 @@ fi
 if has_preset linux && has_preset win64 && has_preset win32; then
   echo "== package"
   step_start=$SECONDS
-  if ! { LUMETA_JOBS=$jobs bash tools/package.sh && LUMETA_JOBS=$jobs bash tools/check-package.sh &&
-    bash tests/tools/check-package-faults.sh; } >"$logs/package.log" 2>&1; then
+  if ! { LUMETA_JOBS=$jobs bash tools/build-release.sh && LUMETA_JOBS=$jobs bash tools/check-release.sh &&
+    bash tests/tools/check-release-faults.sh; } >"$logs/package.log" 2>&1; then
     tail -n 40 "$logs/package.log"
     summary+=("package: FAILED (build/logs/package.log)")
     finish
     exit 1
   fi
-  grep -E "^  Lumeta|^   [a-z0-9]+: testhost|^check-package" "$logs/package.log" | sed 's/^ */   /'
+  grep -E "^  Lumeta|^   [a-z0-9]+: testhost|^check-release" "$logs/package.log" | sed 's/^ */   /'
   summary+=("package: ok ($((SECONDS - step_start)) s)")
 
   echo "== reproducible"
@@ -147,7 +147,7 @@ fi
 
 if has_preset linux; then
   echo "== lint"
-  if ! bash tools/lint.sh >"$logs/lint.log" 2>&1; then
+  if ! bash tools/run-lint.sh >"$logs/lint.log" 2>&1; then
     tail -n 40 "$logs/lint.log"
     summary+=("lint: FAILED (build/logs/lint.log)")
     finish
@@ -157,12 +157,12 @@ if has_preset linux; then
 fi
 
 # The libFuzzer targets for a fixed time each (LUMETA_FUZZ_SECONDS, 0
-# skips); tools/fuzz/run-fuzz.sh runs them longer by hand.
+# skips); tests/fuzz/run-fuzz.sh runs them longer by hand.
 fuzz_seconds=${LUMETA_FUZZ_SECONDS:-60}
 if has_preset linux && [ "$fuzz_seconds" -gt 0 ]; then
   echo "== fuzz"
   step_start=$SECONDS
-  if ! LUMETA_JOBS=$jobs bash tools/fuzz/run-fuzz.sh "$fuzz_seconds" >"$logs/fuzz.log" 2>&1; then
+  if ! LUMETA_JOBS=$jobs bash tests/fuzz/run-fuzz.sh "$fuzz_seconds" >"$logs/fuzz.log" 2>&1; then
     cat "$logs/fuzz.log"
     summary+=("fuzz: FAILED (build/logs/fuzz.log)")
     finish

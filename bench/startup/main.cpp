@@ -7,7 +7,7 @@
 //
 // Loads the library, then times VSTPluginMain plus effOpen for a first and
 // a second instance, in microseconds. One fresh process measures once; the
-// script (tools/run-startup-bench.sh) runs it many times and takes medians.
+// script (bench/run-startup-bench.sh) runs it many times and takes medians.
 // Prints, for scripts:
 //   result <load us> <first us> <second us>
 // It is a plain program so that the same source builds for Windows and

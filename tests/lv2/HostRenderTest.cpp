@@ -58,7 +58,7 @@ void WriteInput(const std::string& path) {
 }
 
 TEST(HostRender, Lv2FileRendersTheSameSamplesAsTheVstPlugin) {
-  if (!Shell("command -v lv2file")) GTEST_SKIP() << "lv2file is not installed (tools/setup.sh tests installs it)";
+  if (!Shell("command -v lv2file")) GTEST_SKIP() << "lv2file is not installed (tools/install-packages.sh tests installs it)";
   const std::string dir = Scratch();
   ASSERT_TRUE(Shell("mkdir -p " + dir + "/lv2 && ln -sfn " LUMETA_LV2_BUNDLE " " + dir + "/lv2/Lumeta.lv2"));
   const std::string input = dir + "/input.wav";

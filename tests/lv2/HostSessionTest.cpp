@@ -68,7 +68,7 @@ double Rms(const std::vector<float>& samples) {
 
 TEST(HostSession, ArdourRendersSavesReloadsAndRendersAgainWithTheSameValues) {
   if (!Shell("command -v ardour7-lua", "/dev/null")) {
-    GTEST_SKIP() << "ardour7-lua (Debian's ardour) is not installed (tools/setup.sh tests installs it)";
+    GTEST_SKIP() << "ardour7-lua (Debian's ardour) is not installed (tools/install-packages.sh tests installs it)";
   }
   const std::string dir = Scratch();
   const std::string data = LUMETA_ARDOUR_FILES;

@@ -1,5 +1,5 @@
 // The UI binding with a recording host, on the X display the test runs
-// under (tools/lv2-hosts.sh with-xvfb gives it a private one).
+// under (tests/realhost/check-lv2-hosts.sh with-xvfb gives it a private one).
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 -- Makes a session with the test tone and one LV2 insert (or none), saves
 -- it and exports two seconds, all in one process: the sequence that
--- tools/ardour-create-export.sh repeats to count Ardour's crashes.
+-- tests/realhost/run-ardour-create-export.sh repeats to count Ardour's crashes.
 --   ardour7-lua create-export.lua SESSION_DIR OUT_DIR PLUGIN_URI|none
 local dir, out, uri = arg[1], arg[2], arg[3]
 dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "session.lua")

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The panel in a real host: Debian's Audacity loads Lumeta.so from a
+# private home, opens the effect's own editor in its effect dialog, and
+# lumeta-panelprobe checks from outside that the panel shows the right
+# pixels and follows a drag of the Mix knob. Audacity is driven through
+# its scripting pipe (mod-script-pipe) and its keyboard (xdotool) on a
+# private Xvfb.
+#
+#   tests/realhost/check-audacity.sh <Lumeta.so> <lumeta-panelprobe> [screenshot.png]
+#
+# Exits 0 when the check passed, 1 when it failed, and 77 (skipped, with a
+# message) when Audacity, its scripting module, xdotool or Xvfb is missing.
+set -uo pipefail
+
+if [ "$#" -lt 2 ] || [ "$#" -gt 3 ]; then
+  echo "usage: $0 <Lumeta.so> <lumeta-panelprobe> [screenshot.png]" >&2
+  exit 2
+fi
+plugin=$(realpath "$1")
+probe=$(realpath "$2")
+screenshot=${3:-}
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+skip() {
+  echo "check-audacity: skipped: $1"
+  exit 77
+}
+command -v audacity >/dev/null || skip "audacity is not installed"
+command -v xdotool >/dev/null || skip "xdotool is not installed"
+command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+[ -f /usr/lib/audacity/modules/mod-script-pipe.so ] || skip "Audacity has no mod-script-pipe module"
+
+if [ "${LUMETA_XVFB:-}" != 1 ]; then
+  exec bash "$repo/tools/run-with-xvfb.sh" bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+# The scripting pipe's names depend only on the user, so runs of this
+# check take turns.
+exec 8>"/tmp/lumeta-audacity-$(id -u).lock"
+flock -w 300 8 || { echo "check-audacity: another run holds the Audacity lock"; exit 1; }
+to_pipe=/tmp/audacity_script_pipe.to.$(id -u)
+from_pipe=/tmp/audacity_script_pipe.from.$(id -u)
+
+work=$(mktemp -d)
+audacity_pid=""
+cleanup() {
+  if [ -n "$audacity_pid" ]; then
+    kill "$audacity_pid" 2>/dev/null
+    wait "$audacity_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+# A temporary folder of its own as well: a shared one would bring up the
+# crash recovery of other, killed runs, which blocks the scripting pipe.
+mkdir -p "$HOME/.vst" "$XDG_CONFIG_HOME/audacity" "$work/tmp"
+cp "$plugin" "$HOME/.vst/Lumeta.so"
+# The module is taken as enabled only when its recorded date matches the
+# file's; otherwise Audacity asks first.
+module=/usr/lib/audacity/modules/mod-script-pipe.so
+cat >"$XDG_CONFIG_HOME/audacity/audacity.cfg" <<EOF
+[Module]
+mod-script-pipe=1
+[ModulePath]
+mod-script-pipe=$module
+[ModuleDateTime]
+mod-script-pipe=$(date -r "$module" +%Y-%m-%dT%H:%M:%S)
+[Directories]
+TempDir=$work/tmp
+[GUI]
+ShowSplashScreen=0
+EOF
+
+fail() {
+  echo "check-audacity: FAIL: $1"
+  if [ -s "$work/audacity.log" ]; then
+    grep -v -E "Gdk-CRITICAL|^$" "$work/audacity.log" | tail -n 5 | sed 's/^/  audacity: /'
+  fi
+  exit 1
+}
+
+# Starts Audacity and waits for its main window.
+main=""
+start_audacity() {
+  # Pipes a killed Audacity left behind would have no reader.
+  rm -f "$to_pipe" "$from_pipe"
+  audacity >>"$work/audacity.log" 2>&1 &
+  audacity_pid=$!
+  main=""
+  for _ in $(seq 1 300); do
+    main=$(xwininfo -root -tree | awk '$2 == "\"Audacity\":" && $3 == "(\"audacity\"" { print $1; exit }')
+    [ -n "$main" ] && [ -p "$to_pipe" ] && return 0
+    kill -0 "$audacity_pid" 2>/dev/null || fail "Audacity ended while starting"
+    sleep 0.1
+  done
+  fail "Audacity's main window or scripting pipe did not appear"
+}
+
+# The first start finds and registers the plug-in, and answers no script
+# while it does; the second uses the registry it wrote.
+start_audacity
+for _ in $(seq 1 300); do
+  grep -qs "Lumeta.so" "$XDG_CONFIG_HOME/audacity/pluginregistry.cfg" && break
+  sleep 0.1
+done
+grep -qs "Lumeta.so" "$XDG_CONFIG_HOME/audacity/pluginregistry.cfg" || fail "Audacity did not register the plug-in"
+sleep 1
+kill "$audacity_pid" 2>/dev/null
+wait "$audacity_pid" 2>/dev/null
+rm -rf "${work:?}/tmp"/*
+start_audacity
+sleep 1
+
+# One connection to the pipe for the whole run: closing it between
+# commands races with Audacity reopening its end.
+exec 3>"$to_pipe" 4<"$from_pipe"
+# One scripting command; its reply ends with "BatchCommand finished:".
+command_reply=""
+script() {
+  command_reply=""
+  local line
+  printf '%s\n' "$1" >&3
+  while IFS= read -r -t 30 line <&4; do
+    command_reply+="$line"$'\n'
+    case "$line" in "BatchCommand finished: OK"*) return 0 ;; "BatchCommand finished:"*) return 1 ;; esac
+  done
+  return 1
+}
+
+script "GetInfo: Type=Commands Format=Brief" || fail "Audacity does not answer on its scripting pipe"
+grep -q '"Lumeta"' <<<"$command_reply" || fail "Audacity did not register the plug-in"
+
+# Two seconds of a tone, all selected: something for the effect to act on.
+script "NewMonoTrack:" || fail "no track"
+script "Select: Start=0 End=2 Mode=Set" || fail "no selection"
+script "Tone: Frequency=440 Amplitude=0.5 Waveform=Sine" || fail "no tone"
+script "SelectAll:" || fail "nothing selected"
+
+# A welcome dialog, if one shows, goes with Escape.
+for dialog in $(xdotool search --name 'Welcome to Audacity' 2>/dev/null); do
+  xdotool windowfocus --sync "$dialog" key Escape 2>/dev/null
+done
+sleep 0.5
+
+# Lumeta is the last entry of the Effect menu: open the menu (Alt+C),
+# wrap from its first entry to its last, choose it.
+xdotool windowfocus --sync "$main"
+xdotool key alt+c
+sleep 1
+xdotool key Up
+sleep 0.3
+xdotool key Return
+
+panel=""
+for _ in $(seq 1 100); do
+  dialog=$(xdotool search --name '^Lumeta$' 2>/dev/null | head -n 1)
+  if [ -n "$dialog" ]; then
+    panel=$(xwininfo -tree -id "$dialog" | awk '$2 == "(has" && $6 ~ /^424x104[+]/ { id = $1 } END { print id }')
+    [ -n "$panel" ] && break
+  fi
+  sleep 0.1
+done
+[ -n "$panel" ] || fail "Audacity's Lumeta dialog shows no 424 x 104 editor window"
+
+"$probe" "$panel" ${screenshot:+"$screenshot"} || fail "the panel in Audacity's dialog is wrong"
+kill -0 "$audacity_pid" 2>/dev/null || fail "Audacity ended"
+echo "check-audacity: Audacity $(dpkg-query -W -f='${Version}' audacity 2>/dev/null) shows the panel in its effect dialog and it follows the mouse"
+exit 0

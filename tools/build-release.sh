@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Makes the release: builds the three shipped plug-in libraries (and the
+# LV2 bundle when the tree has one), strips them, keeps their debug
+# information in separate files and writes the archives to dist/:
+#
+#   Lumeta-<version>-windows-x64.zip        Lumeta-<version>-windows-x64-debug.zip
+#   Lumeta-<version>-windows-x86.zip        Lumeta-<version>-windows-x86-debug.zip
+#   Lumeta-<version>-linux-x86_64.tar.gz    Lumeta-<version>-linux-x86_64-debug.tar.gz
+#   SHA256SUMS
+#
+#   bash tools/build-release.sh
+#
+# The archives are reproducible: the same commit gives the same bytes in any
+# folder at any time. Every time stamp is SOURCE_DATE_EPOCH, which defaults
+# to the time of the last commit; members are sorted and owned by 0:0.
+# It uses the build folders of the presets (build/<preset>), so after a test
+# run it only links what changed. LUMETA_JOBS sets the build parallelism
+# (default 2).
+set -euo pipefail
+
+if [ "$#" -ne 0 ]; then
+  echo "usage: $0   (no arguments; LUMETA_JOBS and SOURCE_DATE_EPOCH from the environment)" >&2
+  exit 2
+fi
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+jobs=${LUMETA_JOBS:-2}
+dist=$repo/dist
+stage=$repo/build/package
+logs=$repo/build/logs
+
+die() {
+  echo "build-release: $*" >&2
+  exit 1
+}
+
+version=$(sed -n 's/^project(Lumeta VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || die "no 'project(Lumeta VERSION x.y.z' line in CMakeLists.txt"
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$repo" log -1 --format=%ct 2>/dev/null) ||
+    die "not a git checkout: set SOURCE_DATE_EPOCH to the release time (seconds since 1970)"
+fi
+if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  echo "build-release: note: the checkout has uncommitted changes, so these archives are not those of its last commit"
+fi
+case "$SOURCE_DATE_EPOCH" in
+  '' | *[!0-9]*) die "SOURCE_DATE_EPOCH must be a number of seconds, not '$SOURCE_DATE_EPOCH'" ;;
+esac
+# The compilers and binutils read SOURCE_DATE_EPOCH (the PE time stamp that
+# objcopy writes, for one); zip stores local time, so the zone is fixed.
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
+
+bash tools/install-packages.sh >/dev/null || die "setup failed (bash tools/install-packages.sh)"
+mkdir -p "$logs"
+
+# build <preset> <target>...: configures the preset's folder when needed
+# and builds only the given targets.
+build() {
+  local preset=$1
+  shift
+  echo "build-release: building $preset ($*)"
+  cmake --preset "$preset" >"$logs/$preset-package-configure.log" 2>&1 ||
+    { tail -n 30 "$logs/$preset-package-configure.log" >&2; die "configuring $preset failed"; }
+  cmake --build --preset "$preset" -j "$jobs" --target "$@" >"$logs/$preset-package-build.log" 2>&1 ||
+    { grep -E -m 30 -A 5 "error|FAILED" "$logs/$preset-package-build.log" >&2; die "building $preset failed"; }
+}
+
+# split_debug <objcopy> <strip> <library> <out-dir> [strip-option]: writes
+# the stripped library and <name>.debug to <out-dir>; the stripped one
+# names its debug file in a .gnu_debuglink section, which gdb follows.
+split_debug() {
+  local objcopy=$1 strip=$2 lib=$3 out=$4 how=${5:---strip-all}
+  local name
+  name=$(basename "$lib")
+  "$objcopy" --only-keep-debug "$lib" "$out/$name.debug"
+  local sections
+  sections=$("${objcopy%objcopy}objdump" -h "$out/$name.debug" 2>/dev/null) || die "cannot read $out/$name.debug"
+  if ! grep -q '\.debug_info' <<<"$sections"; then
+    die "$lib has no debug information: the shipped presets must build with -g"
+  fi
+  "$strip" "$how" -o "$out/$name" "$lib"
+  (cd "$out" && "$objcopy" --add-gnu-debuglink="$name.debug" "$name")
+  chmod 0644 "$out/$name.debug"
+  chmod 0755 "$out/$name"
+}
+
+# The bundle's install rules are the ones of the lv2/ folder alone, so
+# installing them needs nothing else built. Before that folder exists there
+# is no bundle and the Linux archive holds the VST library only.
+lv2_bundle() {
+  local out=$1
+  local bin=$repo/build/linux
+  rm -rf "$stage/lv2-install"
+  if [ -f "$bin/lv2/cmake_install.cmake" ]; then
+    cmake -DCMAKE_INSTALL_PREFIX="$stage/lv2-install" -P "$bin/lv2/cmake_install.cmake" >"$logs/linux-package-lv2-install.log" 2>&1 ||
+      die "installing the LV2 bundle failed (build/logs/linux-package-lv2-install.log)"
+  fi
+  local found=""
+  if [ -d "$stage/lv2-install" ]; then
+    found=$(find "$stage/lv2-install" -type d -name Lumeta.lv2 | LC_ALL=C sort | head -n 1)
+  fi
+  if [ -z "$found" ] && [ -d "$bin/lv2/Lumeta.lv2" ]; then found=$bin/lv2/Lumeta.lv2; fi
+  [ -n "$found" ] || return 0
+  cp -R "$found" "$out/Lumeta.lv2"
+}
+
+# Copies the files every archive carries: the guide with its picture, the
+# licence and the notices of what the binaries contain.
+add_docs() {
+  local out=$1
+  cp docs/USER-GUIDE.md docs/panel.png LICENSE THIRD-PARTY.md CHANGELOG.md "$out/"
+}
+
+# Fixed modes and times for everything under <dir>, so that the archives
+# do not depend on the umask or the clock of the machine.
+normalise() {
+  local dir=$1
+  find "$dir" -type d -exec chmod 0755 {} +
+  find "$dir" -type f ! -name '*.so' ! -name '*.dll' -exec chmod 0644 {} +
+  find "$dir" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+# make_zip <dir-with-one-top-folder> <archive>
+make_zip() {
+  local dir=$1 archive=$2
+  normalise "$dir"
+  rm -f "$archive"
+  # -X leaves out owner ids and extra time fields, -D directory entries;
+  # the member order is the sorted list given on stdin.
+  (cd "$dir" && find . -mindepth 1 -type f -printf '%P\n' | LC_ALL=C sort | zip -X -D -9 -q -@ "$archive")
+}
+
+# make_tgz <dir-with-one-top-folder> <archive>
+make_tgz() {
+  local dir=$1 archive=$2
+  normalise "$dir"
+  rm -f "$archive"
+  (cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort |
+    tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+      --format=gnu -cf - -T - | gzip -9 -n >"$archive")
+}
+
+for f in docs/USER-GUIDE.md docs/panel.png LICENSE THIRD-PARTY.md CHANGELOG.md; do
+  [ -f "$f" ] || die "$f is missing"
+done
+grep -q "^## \[$version\]" CHANGELOG.md || die "CHANGELOG.md has no entry '## [$version]'"
+
+linux_targets=(Lumeta)
+if [ -f lv2/CMakeLists.txt ]; then linux_targets+=(lv2/all); fi
+build linux "${linux_targets[@]}"
+build win64 Lumeta
+build win32 Lumeta
+
+rm -rf "$stage" "$dist"
+mkdir -p "$stage" "$dist"
+
+# platform name, preset, library, objcopy, strip, archive kind
+ship() {
+  local platform=$1 preset=$2 lib=$3 objcopy=$4 strip=$5 kind=$6
+  local top=Lumeta-$version-$platform
+  local main=$stage/$platform/$top debug=$stage/$platform-debug/$top-debug
+  mkdir -p "$main" "$debug"
+  local how=--strip-all
+  # A shared object keeps the dynamic symbols the loader needs.
+  [ "$kind" = tgz ] && how=--strip-unneeded
+  split_debug "$objcopy" "$strip" "build/$preset/product/$lib" "$main" "$how"
+  mv "$main/$lib.debug" "$debug/"
+  if [ "$kind" = tgz ]; then
+    lv2_bundle "$main"
+    if [ -d "$main/Lumeta.lv2" ]; then
+      local so libs unstripped=$stage/unstripped
+      mapfile -t libs < <(find "$main/Lumeta.lv2" -name '*.so' -type f | LC_ALL=C sort)
+      for so in "${libs[@]}"; do
+        local sub=${so#"$main"/}
+        mkdir -p "$debug/$(dirname "$sub")" "$unstripped"
+        mv "$so" "$unstripped/$(basename "$so")"
+        split_debug "$objcopy" "$strip" "$unstripped/$(basename "$so")" "$(dirname "$so")" "$how"
+        mv "$so.debug" "$debug/$sub.debug"
+        rm -f "$unstripped/$(basename "$so")"
+      done
+    fi
+  fi
+  add_docs "$main"
+  cp LICENSE "$debug/"
+  if [ "$kind" = zip ]; then
+    make_zip "$stage/$platform" "$dist/$top.zip"
+    make_zip "$stage/$platform-debug" "$dist/$top-debug.zip"
+  else
+    make_tgz "$stage/$platform" "$dist/$top.tar.gz"
+    make_tgz "$stage/$platform-debug" "$dist/$top-debug.tar.gz"
+  fi
+}
+
+ship windows-x64 win64 Lumeta.dll x86_64-w64-mingw32-objcopy x86_64-w64-mingw32-strip zip
+ship windows-x86 win32 Lumeta.dll i686-w64-mingw32-objcopy i686-w64-mingw32-strip zip
+ship linux-x86_64 linux Lumeta.so objcopy strip tgz
+
+(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
+  xargs sha256sum >SHA256SUMS)
+
+echo "build-release: version $version, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
+(cd "$dist" && for f in *; do printf '  %-48s %8d bytes\n' "$f" "$(stat -c %s "$f")"; done)

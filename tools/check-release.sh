@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# Checks the release in dist/ the way a user receives it: the checksums,
+# each archive's listing against what it must hold (no more, no less), the
+# fixed owners and times, and then the unpacked plug-ins themselves: only
+# the two entry points exported, only system DLLs imported, no debug
+# information left but a link to the matching debug file, and every check
+# of the test host passing on them (under wine for the DLLs).
+#
+#   bash tools/check-release.sh [--dist DIR] [--no-host]
+#
+# Run tools/build-release.sh first. --dist checks another folder than dist/;
+# --no-host leaves out the test host's run. Prints one line per problem;
+# exits 0 when there is none.
+set -uo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo" || exit 1
+dist=$repo/dist
+run_host=1
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    --dist) [ "$#" -ge 2 ] || { echo "check-release: --dist needs a folder" >&2; exit 2; }
+      dist=$(cd "$2" && pwd) || exit 2
+      shift 2 ;;
+    --no-host) run_host=0; shift ;;
+    *) echo "usage: $0 [--dist DIR] [--no-host]" >&2; exit 2 ;;
+  esac
+done
+mkdir -p "$repo/build/logs"
+work=$(mktemp -d "$repo/build/package-check.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+jobs=${LUMETA_JOBS:-2}
+
+version=$(sed -n 's/^project(Lumeta VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null)}
+export TZ=UTC LC_ALL=C
+
+problems=0
+problem() {
+  echo "check-release: $1"
+  problems=$((problems + 1))
+}
+
+if [ ! -f "$dist/SHA256SUMS" ]; then
+  echo "check-release: $dist/SHA256SUMS is missing (bash tools/build-release.sh)" >&2
+  exit 1
+fi
+
+platforms=(windows-x64 windows-x86 linux-x86_64)
+archive_name() {
+  case "$1" in
+    linux-*) echo "Lumeta-$version-$1$2.tar.gz" ;;
+    *) echo "Lumeta-$version-$1$2.zip" ;;
+  esac
+}
+
+expected_archives=$(for p in "${platforms[@]}"; do archive_name "$p" ""; archive_name "$p" -debug; done | sort)
+found_archives=$(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort)
+[ "$found_archives" = "$expected_archives" ] ||
+  problem "dist/ holds $(tr '\n' ' ' <<<"$found_archives")instead of $(tr '\n' ' ' <<<"$expected_archives")"
+summed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)
+[ "$summed" = "$expected_archives" ] || problem "SHA256SUMS does not list exactly the archives"
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) >/dev/null 2>&1 || problem "SHA256SUMS does not match the archives"
+
+# The texts that name the version must name this one: a version raised in
+# CMakeLists.txt alone would leave them telling users of the old archives.
+for doc in README.md docs/USER-GUIDE.md; do
+  for p in "${platforms[@]}"; do
+    f=$(archive_name "$p" "")
+    grep -qF "$f" "$doc" || problem "$doc does not name $f"
+  done
+done
+grep -q "^## \[$version\]" CHANGELOG.md || problem "CHANGELOG.md has no entry for $version"
+
+# The LV2 bundle belongs to the Linux archive exactly when the tree builds
+# one.
+has_lv2=0
+[ -f lv2/CMakeLists.txt ] && has_lv2=1
+
+# expected_listing <platform> <suffix>: the sorted file names, without the
+# top folder.
+expected_listing() {
+  local platform=$1 suffix=$2 lib
+  case "$platform" in
+    linux-*) lib=Lumeta.so ;;
+    *) lib=Lumeta.dll ;;
+  esac
+  if [ "$suffix" = -debug ]; then
+    printf '%s\n' LICENSE "$lib.debug"
+  else
+    printf '%s\n' CHANGELOG.md LICENSE THIRD-PARTY.md USER-GUIDE.md panel.png "$lib"
+  fi
+}
+
+# listing <archive>: "name mode owner mtime" lines for the files in it.
+listing() {
+  case "$1" in
+    *.zip)
+      # zipinfo's -T gives times as yyyymmdd.hhmmss in the zone set above.
+      zipinfo -T "$1" | awk 'NF >= 8 && $1 ~ /^[-d]/ { print $8, $1, "-", $7 }' ;;
+    *.tar.gz)
+      tar --numeric-owner --full-time -tvzf "$1" | awk '{ print $6, $1, $2, $4 "T" $5 }' ;;
+  esac
+}
+
+# Zip times have a resolution of two seconds; zip rounds odd ones up.
+want_time_zip=$(date -u -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
+want_time_tar=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%S)
+
+for p in "${platforms[@]}"; do
+  for suffix in "" -debug; do
+    name=$(archive_name "$p" "$suffix")
+    archive=$dist/$name
+    [ -f "$archive" ] || continue
+    top=Lumeta-$version-$p$suffix
+    lines=$(listing "$archive")
+    files=$(awk -v top="$top/" '$2 !~ /^d/ { n = $1; if (index(n, top) == 1) n = substr(n, length(top) + 1); else n = "outside:" n; print n }' <<<"$lines" | sort)
+    lv2_files=$(grep '^Lumeta\.lv2/' <<<"$files" || true)
+    other_files=$(grep -v '^Lumeta\.lv2/' <<<"$files" || true)
+    want=$(expected_listing "$p" "$suffix" | sort)
+    [ "$other_files" = "$want" ] ||
+      problem "$name holds [$(tr '\n' ' ' <<<"$other_files")] instead of [$(tr '\n' ' ' <<<"$want")] under $top/"
+    if [ "$p" = linux-x86_64 ]; then
+      if [ "$has_lv2" -eq 1 ]; then
+        if [ -z "$suffix" ]; then
+          for f in Lumeta.lv2/manifest.ttl Lumeta.lv2/Lumeta.so; do
+            grep -qx "$f" <<<"$lv2_files" || problem "$name lacks $top/$f"
+          done
+        else
+          grep -q '^Lumeta\.lv2/.*\.so\.debug$' <<<"$lv2_files" || problem "$name lacks the LV2 debug files"
+        fi
+      elif [ -n "$lv2_files" ]; then
+        problem "$name holds an LV2 bundle that this tree does not build"
+      fi
+    fi
+    while read -r file mode owner time; do
+      [ -z "$file" ] && continue
+      case "$archive" in
+        *.zip) [ "$time" = "$want_time_zip" ] || problem "$name: $file has time $time, not $want_time_zip" ;;
+        *) [ "$time" = "$want_time_tar" ] || problem "$name: $file has time $time, not $want_time_tar"
+           [ "$owner" = 0/0 ] || problem "$name: $file is owned by $owner, not 0/0" ;;
+      esac
+      case "$mode" in
+        -rw-r--r-- | -rwxr-xr-x | drwxr-xr-x) ;;
+        *) problem "$name: $file has mode $mode" ;;
+      esac
+    done <<<"$lines"
+    mkdir -p "$work/$p"
+    case "$archive" in
+      *.zip) unzip -q -o "$archive" -d "$work/$p" || problem "unpacking $name failed" ;;
+      *) tar -xzf "$archive" -C "$work/$p" || problem "unpacking $name failed" ;;
+    esac
+  done
+done
+
+# crc32 <file>: as an eight-digit hex number; gzip's trailer holds it.
+crc32() { gzip -c "$1" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' \n'; }
+
+# check_split <objdump> <objcopy> <stripped> <debug-file>
+check_split() {
+  local objdump=$1 objcopy=$2 lib=$3 debug=$4
+  local shown=${lib#"$work"/}
+  local sections
+  sections=$("$objdump" -h "$lib")
+  if grep -q '\.debug_' <<<"$sections"; then problem "$shown still has debug sections"; fi
+  sections=$("$objdump" -h "$debug")
+  if ! grep -q '\.debug_info' <<<"$sections"; then problem "${debug#"$work"/} has no debug information"; fi
+  local link=$work/debuglink.bin
+  rm -f "$link"
+  if ! "$objcopy" --dump-section .gnu_debuglink="$link" "$lib" "$work/dump.tmp" 2>/dev/null || [ ! -s "$link" ]; then
+    problem "$shown has no .gnu_debuglink"
+    return
+  fi
+  local named stored
+  named=$(head -c "$(($(stat -c %s "$link") - 4))" "$link" | tr -d '\0')
+  [ "$named" = "$(basename "$debug")" ] || problem "$shown links to '$named', not $(basename "$debug")"
+  stored=$(tail -c 4 "$link" | od -An -tx4 | tr -d ' \n')
+  [ "$stored" = "$(crc32 "$debug")" ] || problem "$shown: the debug link's checksum does not match $(basename "$debug")"
+}
+
+# testhost <preset> <library>: every check of the test host, then the
+# identity line with the version hosts are shown.
+decimal=$(awk -F. '{ print $1 * 10000 + $2 * 100 + $3 }' <<<"$version")
+testhost() {
+  local preset=$1 lib=$2 runner=()
+  local exe=build/$preset/tests/host/lumeta-testhost
+  case "$preset" in
+    win64) runner=(bash tools/run-under-wine.sh wine64) exe=$exe.exe ;;
+    win32) runner=(bash tools/run-under-wine.sh wine) exe=$exe.exe ;;
+    linux) runner=(bash tools/run-with-xvfb.sh) ;;  # the editor checks need a display of their own
+  esac
+  if [ ! -f "$exe" ]; then
+    cmake --build --preset "$preset" -j "$jobs" --target lumeta-testhost >"build/logs/$preset-testhost-build.log" 2>&1 ||
+      { problem "building the $preset test host failed (build/logs/$preset-testhost-build.log)"; return; }
+  fi
+  local out
+  mkdir -p "$work/screenshots-$preset"
+  out=$(LUMETA_SCREENSHOT_DIR=$work/screenshots-$preset "${runner[@]}" "$exe" "$lib" 2>&1)
+  local rc=$?
+  echo "   $preset: $(tail -n 1 <<<"$out")"
+  [ "$rc" -eq 0 ] || { grep FAIL <<<"$out"; problem "the test host's checks failed on the packaged $preset library"; }
+  out=$("${runner[@]}" "$exe" --identity "$lib" 2>&1)
+  grep -q "version $decimal\$" <<<"$out" || grep -q "version $decimal[^0-9]" <<<"$out" ||
+    problem "the packaged $preset library does not report version $decimal: $out"
+}
+
+for p in "${platforms[@]}"; do
+  main=$work/$p/Lumeta-$version-$p
+  debug=$work/$p/Lumeta-$version-$p-debug
+  case "$p" in
+    windows-x64) triple=x86_64-w64-mingw32- preset=win64 lib=Lumeta.dll ;;
+    windows-x86) triple=i686-w64-mingw32- preset=win32 lib=Lumeta.dll ;;
+    linux-x86_64) triple="" preset=linux lib=Lumeta.so ;;
+  esac
+  [ -f "$main/$lib" ] || continue
+  if [ -n "$triple" ]; then
+    bash tools/check-exports.sh "$main/$lib" "${triple}objdump" | sed 's/^/   /' || problem "the packaged $preset library fails the export check"
+  else
+    bash tools/check-exports.sh "$main/$lib" | sed 's/^/   /' || problem "the packaged $preset library fails the export check"
+  fi
+  [ -f "$debug/$lib.debug" ] && check_split "${triple}objdump" "${triple}objcopy" "$main/$lib" "$debug/$lib.debug"
+  if [ -d "$main/Lumeta.lv2" ]; then
+    while IFS= read -r so; do
+      sub=${so#"$main"/}
+      if [ -f "$debug/$sub.debug" ]; then check_split objdump objcopy "$so" "$debug/$sub.debug"
+      else problem "no debug file for $sub"; fi
+    done < <(find "$main/Lumeta.lv2" -name '*.so' -type f | sort)
+  fi
+  [ "$run_host" -eq 1 ] && testhost "$preset" "$main/$lib"
+done
+
+if [ "$problems" -ne 0 ]; then
+  echo "check-release: $problems problem(s)"
+  exit 1
+fi
+echo "check-release: $(wc -l <"$dist/SHA256SUMS") archives of version $version ok"
