@@ -83,7 +83,7 @@ class AllpassChain {
   // the coefficients from sin omega and cos omega, with
   // alpha = sin omega / (2q): a = (1 - alpha) / (1 + alpha),
   // b = 2 cos omega / (1 + alpha), the textbook second-order all-pass
-  // normalised by 1 + alpha.
+  // normalized by 1 + alpha.
   static Coefficients FromSinCos(double d, double sinOmega, double cosOmega, double q) noexcept {
     const double alpha = sinOmega / (2.0 * q);
     return Coefficients{d, (1.0 - alpha) / (1.0 + alpha), 2.0 * cosOmega / (1.0 + alpha)};

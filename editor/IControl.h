@@ -12,7 +12,7 @@ class IEditor;
 class IEffectBase;
 
 // An element of the panel: an area it draws into, an area that receives
-// the pointer, a normalised value in 0..1 and optionally a plug-in
+// the pointer, a normalized value in 0..1 and optionally a plug-in
 // parameter. The value, the default, the weight and the flags are written
 // by the host's thread (under the plug-in's lock) and by the window's
 // thread, and read by the redraw pass without a lock, so each is one

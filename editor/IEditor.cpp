@@ -25,18 +25,18 @@ IEditor::~IEditor() {
   surface_ = nullptr;
 }
 
-void IEditor::PushParameterToControls(int parameterIndex, double value, bool isNormalised) noexcept {
-  double normalised = value;
-  if (!isNormalised) {
+void IEditor::PushParameterToControls(int parameterIndex, double value, bool isNormalized) noexcept {
+  double normalized = value;
+  if (!isNormalized) {
     // Only existing parameters can be converted; any other index has no
     // control bound to it either.
     IParameter* parameter = plugin_ ? plugin_->Param(parameterIndex) : nullptr;
     if (!parameter) return;
-    normalised = parameter->ToNormalized(value);
+    normalized = parameter->ToNormalized(value);
   }
   for (int i = 0; i < controls_.Count(); ++i) {
     IControl* control = controls_.Get(i);
-    if (control->ParameterIndex() == parameterIndex) control->TakeValueFromPlugin(normalised);
+    if (control->ParameterIndex() == parameterIndex) control->TakeValueFromPlugin(normalized);
   }
 }
 

@@ -49,7 +49,7 @@ class IEditor : public IEditorLink {
   int EditorWidth() const noexcept override { return width_; }
   int EditorHeight() const noexcept override { return height_; }
   void PushParameterToControls(int parameterIndex, double value,
-                               bool isNormalised) noexcept override;             // [any-thread, lock held]
+                               bool isNormalized) noexcept override;             // [any-thread, lock held]
   void PushValueToControl(int controlIndex, double value) noexcept override;     // [any-thread, lock held]
   void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept override;  // [any-thread, lock held]
   void PrepareSurfaces() noexcept override;                                      // [gui-thread, construction]

@@ -11,8 +11,8 @@ class IEditorLink {
   virtual int EditorWidth() const noexcept = 0;   // [any-thread]
   virtual int EditorHeight() const noexcept = 0;  // [any-thread]
   // Hands a parameter's value to every control bound to it; a value that is
-  // not normalised is converted with the parameter's own rule first.
-  virtual void PushParameterToControls(int parameterIndex, double value, bool isNormalised) noexcept = 0;  // [any-thread, lock held]
+  // not normalized is converted with the parameter's own rule first.
+  virtual void PushParameterToControls(int parameterIndex, double value, bool isNormalized) noexcept = 0;  // [any-thread, lock held]
   virtual void PushValueToControl(int controlIndex, double value) noexcept = 0;  // [any-thread, lock held]
   virtual void SetParameterControlsGrayed(int parameterIndex, bool grayed) noexcept = 0;  // [any-thread, lock held]
   virtual void PrepareSurfaces() noexcept = 0;  // [gui-thread, lock held]

@@ -14,7 +14,7 @@ enum ParamKind : std::int32_t {
 };
 
 // One automatable parameter: its definition and its current value in real
-// units. The host and the editor see values normalised to 0..1 through the
+// units. The host and the editor see values normalized to 0..1 through the
 // shape exponent.
 class IParameter {
  public:
@@ -30,7 +30,7 @@ class IParameter {
   // No lower limit: callers that take x from outside limit it first with
   // ClampNormalized.
   void SetFromNormalized(double x) noexcept;
-  // A normalised value from a host or another outside source, limited to
+  // A normalized value from a host or another outside source, limited to
   // 0..1; NaN counts as 0.0.
   static double ClampNormalized(double x) noexcept;
   double NormalizedValue() const noexcept { return ToNormalized(value_); }

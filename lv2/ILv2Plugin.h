@@ -20,7 +20,7 @@ class IEffectBase;
 //
 // Parameters: the control ports are the whole state. A port whose value
 // changed since the last run takes the route of a host's parameter set:
-// normalised, handed to the editor, set from the normalised value, reported
+// normalized, handed to the editor, set from the normalized value, reported
 // to ParamChanged. Ports that did not change report nothing.
 class ILv2Plugin {
  public:

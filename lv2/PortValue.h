@@ -29,7 +29,7 @@ double ShortestDecimal(float value) noexcept;  // [any-thread]
 double PortValueToReal(float portValue, const IParameter& parameter) noexcept;  // [any-thread]
 
 // A port's new value takes the route of a host's parameter set: limited
-// and normalised as above, handed to the editor, set from the normalised
+// and normalized as above, handed to the editor, set from the normalized
 // value, reported to ParamChanged. No allocation.
 void SetParameterFromPort(IEffectBase& effect, int index, float portValue) noexcept;  // [audio-thread, lock held]
 

@@ -115,7 +115,7 @@ add_docs() {
 
 # Fixed modes and times for everything under <dir>, so that the archives
 # do not depend on the umask or the clock of the machine.
-normalise() {
+normalize() {
   local dir=$1
   find "$dir" -type d -exec chmod 0755 {} +
   find "$dir" -type f ! -name '*.so' ! -name '*.dll' -exec chmod 0644 {} +
@@ -125,7 +125,7 @@ normalise() {
 # make_zip <dir-with-one-top-folder> <archive>
 make_zip() {
   local dir=$1 archive=$2
-  normalise "$dir"
+  normalize "$dir"
   rm -f "$archive"
   # -X leaves out owner ids and extra time fields, -D directory entries;
   # the member order is the sorted list given on stdin.
@@ -135,7 +135,7 @@ make_zip() {
 # make_tgz <dir-with-one-top-folder> <archive>
 make_tgz() {
   local dir=$1 archive=$2
-  normalise "$dir"
+  normalize "$dir"
   rm -f "$archive"
   (cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort |
     tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \

@@ -42,7 +42,7 @@ class ILv2Ui {
 
   // What the UI's plug-in object passes on from its editor.
   void EditBegan(int parameter) noexcept;                       // [gui-thread]
-  void EditChanged(int parameter, double normalised) noexcept;  // [gui-thread, lock held]
+  void EditChanged(int parameter, double normalized) noexcept;  // [gui-thread, lock held]
   void EditEnded(int parameter) noexcept;                       // [gui-thread]
 
   IEffectBase& Effect() noexcept { return *effect_; }

@@ -25,11 +25,11 @@ TEST_F(ParameterSyncTest, ValuesReachEveryControlBoundToTheParameter) {
     const char* name;
     int parameter;
     double value;
-    bool normalised;
+    bool normalized;
     double expected[4];
   };
   const Case kCases[] = {
-      {"normalised value as given", 2, 0.4, true, {0.0, 0.4, 0.4, 0.0}},
+      {"normalized value as given", 2, 0.4, true, {0.0, 0.4, 0.4, 0.0}},
       {"plain value through the shape", 2, 20.0, false, {0.0, 0.5, 0.5, 0.0}},
       {"plain value clamped into the range", 2, 90.0, false, {0.0, 1.0, 1.0, 0.0}},
       {"plain value below the range", 2, -5.0, false, {0.0, 0.0, 0.0, 0.0}},
@@ -40,7 +40,7 @@ TEST_F(ParameterSyncTest, ValuesReachEveryControlBoundToTheParameter) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < editor.ControlCount(); ++i) editor.Control(i)->TakeValueFromPlugin(0.0);
-    editor.PushParameterToControls(c.parameter, c.value, c.normalised);
+    editor.PushParameterToControls(c.parameter, c.value, c.normalized);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(Value(i), c.expected[i], 1e-12) << i;
   }
   EXPECT_TRUE(plugin.calls.empty());

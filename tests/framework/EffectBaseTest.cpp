@@ -52,14 +52,14 @@ TEST_F(EffectBase, EditorValueForAnUnknownParameterDoesNothing) {
   EXPECT_TRUE(effect.changed.empty());
 }
 
-TEST_F(EffectBase, AttachedEditorGetsNormalisedValuesThenASurface) {
+TEST_F(EffectBase, AttachedEditorGetsNormalizedValuesThenASurface) {
   RecordingEditor* editor = new RecordingEditor();
   effect.AttachEditor(editor);
   ASSERT_EQ(editor->pushes.size(), 3u);
   EXPECT_EQ(editor->pushes[0].value, 0.5);
   EXPECT_DOUBLE_EQ(editor->pushes[1].value, 0.6);
   EXPECT_DOUBLE_EQ(editor->pushes[2].value, 0.5);
-  for (const auto& push : editor->pushes) EXPECT_TRUE(push.normalised);
+  for (const auto& push : editor->pushes) EXPECT_TRUE(push.normalized);
   EXPECT_EQ(editor->surfacesPrepared, 1);
   EXPECT_EQ(effect.Editor(), editor);
   effect.AttachEditor(nullptr);
@@ -73,7 +73,7 @@ TEST_F(EffectBase, SyncPushesRealValues) {
   effect.SyncEditorToParams();
   ASSERT_EQ(editor->pushes.size(), 3u);
   EXPECT_EQ(editor->pushes[1].value, 3.0);
-  EXPECT_FALSE(editor->pushes[1].normalised);
+  EXPECT_FALSE(editor->pushes[1].normalized);
 }
 
 TEST_F(EffectBase, NotifyAllReportsEveryParameterInOrder) {

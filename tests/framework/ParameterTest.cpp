@@ -23,9 +23,9 @@ IParameter Stages() {
   return p;
 }
 
-std::string Display(const IParameter& p, double v, bool normalised) {
+std::string Display(const IParameter& p, double v, bool normalized) {
   char text[32];
-  p.FormatValue(v, normalised, text, sizeof text);
+  p.FormatValue(v, normalized, text, sizeof text);
   return text;
 }
 
@@ -46,13 +46,13 @@ TEST(Parameter, IntegerDefinitionRoundsToTheStep) {
   EXPECT_EQ(p.Precision(), 0);
   EXPECT_EQ(Display(p, p.Value(), false), "3");
   struct Case {
-    double normalised;
+    double normalized;
     double value;
   };
   const Case kCases[] = {{0.5, 3}, {0.49, 2}, {0.0, 0}, {1.0, 5}, {0.1, 1}, {1.5, 5}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.normalised);
-    p.SetFromNormalized(c.normalised);
+    SCOPED_TRACE(c.normalized);
+    p.SetFromNormalized(c.normalized);
     EXPECT_EQ(p.Value(), c.value);
   }
   p.SetFromNormalized(0.6);
@@ -90,7 +90,7 @@ TEST(Parameter, ContinuousValueIsTakenExactlyAndCappedAtMax) {
   EXPECT_EQ(p.Value(), -0.25);
 }
 
-TEST(Parameter, NormalisationLimitsToTheRange) {
+TEST(Parameter, NormalizationLimitsToTheRange) {
   IParameter p = Mix();
   EXPECT_EQ(p.ToNormalized(3.0), 1.0);
   EXPECT_EQ(p.ToNormalized(-3.0), 0.0);
@@ -147,7 +147,7 @@ TEST(Parameter, DisplayTexts) {
   struct Case {
     const IParameter* p;
     double v;
-    bool normalised;
+    bool normalized;
     const char* text;
   };
   const Case kCases[] = {
@@ -156,7 +156,7 @@ TEST(Parameter, DisplayTexts) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(Display(*c.p, c.v, c.normalised), c.text);
+    EXPECT_EQ(Display(*c.p, c.v, c.normalized), c.text);
   }
 }
 

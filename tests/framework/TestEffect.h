@@ -54,7 +54,7 @@ class RecordingEditor : public IEditorLink {
   struct Push {
     int parameter;
     double value;
-    bool normalised;
+    bool normalized;
   };
   int EditorWidth() const noexcept override { return 424; }
   int EditorHeight() const noexcept override { return 104; }

@@ -78,7 +78,7 @@ void Request(FuzzHost& host, ByteReader& reader) {
       return;
     }
     case 1:
-      // The display of a normalised value the host names.
+      // The display of a normalized value the host names.
       host.CheckTextRequest(effVendorSpecific, effGetParamDisplay, value, opt, kVstMaxParamStrLen);
       host.Dispatch(effVendorSpecific, effGetParamName, value, nullptr, opt);
       return;

@@ -167,10 +167,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<Lumeta> reference(new Lumeta(nullptr));
   // The host starts the plug-in with Mix 0: bypassed, the sweep stands
   // and the bar stays at its bottom, so the whole panel can be compared.
-  auto setFromHost = [&](int index, double normalised) {
+  auto setFromHost = [&](int index, double normalized) {
     LockHold hold(reference->Lock());
-    static_cast<IEditor*>(reference->Editor())->PushParameterToControls(index, normalised, true);
-    reference->Param(index)->SetFromNormalized(normalised);
+    static_cast<IEditor*>(reference->Editor())->PushParameterToControls(index, normalized, true);
+    reference->Param(index)->SetFromNormalized(normalized);
     reference->ParamChanged(index);
   };
   {

@@ -150,7 +150,7 @@ TEST_F(Dispatcher, TextToParameter) {
   EXPECT_EQ(host.Count(audioMasterAutomate), 0);
 }
 
-TEST_F(Dispatcher, VendorDisplayOfANormalisedValue) {
+TEST_F(Dispatcher, VendorDisplayOfANormalizedValue) {
   char buffer[32] = "untouched";
   EXPECT_EQ(Dispatch(effVendorSpecific, 7, 99, buffer, 0.5f), 0xBEEF);
   EXPECT_STREQ(buffer, "untouched");

@@ -1,4 +1,4 @@
-// Normalised values a host sends outside 0..1 (or not at all a number) act
+// Normalized values a host sends outside 0..1 (or not at all a number) act
 // as the nearest end of the range, whatever path they take in.
 
 #include "tests/product/LumetaFixture.h"
@@ -131,7 +131,7 @@ TEST_F(HostValueLimits, SlightlyNegativeFeedbackSoundsAsTheLowestFeedback) {
   EXPECT_EQ(Clipped(Render(effect)), 0);
 }
 
-// The editor path and the host's display request for a given normalised
+// The editor path and the host's display request for a given normalized
 // value limit it the same way.
 TEST_F(HostValueLimits, EditorAndDisplayRequestLimitToo) {
   for (float wild : kWild) {

@@ -223,7 +223,7 @@ TEST_F(AudioCallbacks, NegativeFrameCountIsTakenAsZero) {
   for (int frames : plugin->calls) EXPECT_EQ(frames, 0);
 }
 
-TEST_F(AudioCallbacks, ParametersMoveNormalisedValuesWithoutAutomation) {
+TEST_F(AudioCallbacks, ParametersMoveNormalizedValuesWithoutAutomation) {
   effect->setParameter(effect, 0, 0.25f);
   EXPECT_EQ(plugin->Param(0)->Value(), 0.25);
   EXPECT_EQ(effect->getParameter(effect, 0), 0.25f);

@@ -3,7 +3,7 @@
 # them (background, rings, bars, knobs, selector), to check alignment by eye.
 #
 # Usage: tools/art/build-art-preview.sh OUT.png [MIX STAGES FREQ FB SPREAD RATE DEPTH LFO] [SCALE]
-# Values are normalised 0..1 except STAGES (0..5). Needs imagemagick.
+# Values are normalized 0..1 except STAGES (0..5). Needs imagemagick.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)

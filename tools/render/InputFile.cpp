@@ -112,7 +112,7 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   scale_ = SampleScale(info_.format);
-  if (scale_.Unnormalised()) sf_command(file_, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+  if (scale_.Unnormalized()) sf_command(file_, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
   return CheckLength(error);
 }
 
@@ -142,7 +142,7 @@ bool InputFile::CheckLength(std::string& error) {
 
 sf_count_t InputFile::Read(double* interleaved, sf_count_t frames) {
   sf_count_t n = sf_readf_double(file_, interleaved, frames);
-  if (scale_.Unnormalised()) {
+  if (scale_.Unnormalized()) {
     for (sf_count_t i = 0; i < n * info_.channels; ++i) interleaved[i] = scale_.ToUnit(interleaved[i]);
   }
   return n;

@@ -54,7 +54,7 @@ bool OutputFile::Open(const std::string& path, int format, int sampleRate, std::
     Discard();
     return false;
   }
-  if (scale_.Unnormalised()) sf_command(file_, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+  if (scale_.Unnormalized()) sf_command(file_, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
   return true;
 }
 

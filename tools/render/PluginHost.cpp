@@ -99,9 +99,9 @@ std::string PluginHost::ParameterLabel(int index) const {
   return text;
 }
 
-std::string PluginHost::DisplayFor(int index, float normalised) const {
+std::string PluginHost::DisplayFor(int index, float normalized) const {
   char text[256] = "";
-  Dispatch(effVendorSpecific, effGetParamDisplay, index, text, normalised);
+  Dispatch(effVendorSpecific, effGetParamDisplay, index, text, normalized);
   return text;
 }
 

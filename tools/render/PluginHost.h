@@ -32,8 +32,8 @@ class PluginHost {
   std::string ParameterDisplay(int index) const;
   // The unit a host shows after the display text; "" when there is none.
   std::string ParameterLabel(int index) const;
-  // The display text a normalised value would have, without changing it.
-  std::string DisplayFor(int index, float normalised) const;
+  // The display text a normalized value would have, without changing it.
+  std::string DisplayFor(int index, float normalized) const;
   bool ParameterIsContinuous(int index) const;
   std::string ProgramName(int index) const;
   bool SetParameterFromText(int index, const std::string& text) const;

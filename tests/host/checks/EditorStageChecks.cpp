@@ -15,7 +15,7 @@ TESTHOST_CHECK(EditorStageCells, "editor.stageCells") {
   struct Case {
     int x, y;
     bool selects;
-    double value;  // normalised "Stages" after the press
+    double value;  // normalized "Stages" after the press
   };
   // The host first sets "Stages" 3 (0.6), which no case selects, so every
   // selection shows; presses on the area's right or bottom edge leave it.
