@@ -20,6 +20,12 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
+// Names are looked for only among a short run of whole numbers, like a
+// selector's; a long range has numbers, not names.
+bool NameableRange(double low, double high) { return low >= -1000 && high <= 1000 && high - low <= 64; }
+
+}  // namespace
+
 bool ParseNumber(const std::string& text, double& value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -27,12 +33,6 @@ bool ParseNumber(const std::string& text, double& value) {
   value = std::strtod(text.c_str(), &end);
   return errno == 0 && end && *end == '\0' && std::isfinite(value);
 }
-
-// Names are looked for only among a short run of whole numbers, like a
-// selector's; a long range has numbers, not names.
-bool NameableRange(double low, double high) { return low >= -1000 && high <= 1000 && high - low <= 64; }
-
-}  // namespace
 
 std::string ParameterText::ValueName(int index, int value) const {
   if (!namer_) return "";

@@ -7,6 +7,10 @@
 
 namespace lumeta {
 
+// The whole of text as a finite number; false for anything else ("0.5x",
+// "", "nan").
+bool ParseNumber(const std::string& text, double& value);
+
 // Reads the value of a --set as a host shows it: a number in the units of
 // the plug-in's display (with its unit label, when it has one), or for a
 // parameter of whole numbers the name a host gives each value ("4 sections").

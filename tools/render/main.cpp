@@ -78,14 +78,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(text.c_str(), &end);
-  return errno == 0 && end && *end == '\0' && std::isfinite(value);
-}
-
 bool ParseArguments(int argc, char** argv, Options& options, std::string& error) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
