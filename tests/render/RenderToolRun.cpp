@@ -94,7 +94,7 @@ void Spit(const std::string& path, const std::vector<unsigned char>& bytes) {
     ADD_FAILURE() << "cannot write the fixture " << path;
     return;
   }
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 

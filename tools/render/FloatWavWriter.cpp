@@ -88,7 +88,8 @@ bool FloatWavWriter::Write(const double* interleaved, std::int64_t frames) {
       Put(bytes, bits, 8);
     }
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return Fail();
+  // An empty vector may hold no storage, and fwrite wants a real pointer.
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return Fail();
   dataBytes_ += bytes.size();
   return true;
 }
