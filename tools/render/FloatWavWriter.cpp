@@ -96,7 +96,7 @@ bool FloatWavWriter::Write(const double* interleaved, std::int64_t frames) {
 
 bool FloatWavWriter::Close() {
   if (!file_) return false;
-  const std::uint64_t blockAlign = static_cast<std::uint64_t>(channels_ * bytesPerSample_);
+  const std::uint64_t blockAlign = static_cast<std::uint64_t>(channels_) * static_cast<std::uint64_t>(bytesPerSample_);
   bool ok = WriteHeader(static_cast<std::uint32_t>(dataBytes_), static_cast<std::uint32_t>(dataBytes_ / blockAlign));
   if (ok && std::fflush(file_) != 0) ok = Fail();
   if (std::fclose(file_) != 0 && ok) {
