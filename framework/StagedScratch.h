@@ -15,10 +15,6 @@ class StagedScratch {
   StagedScratch(const StagedScratch&) = delete;
   StagedScratch& operator=(const StagedScratch&) = delete;
 
-  int Frames() const noexcept { return frames_; }
-  int Count() const noexcept { return count_; }
-  GrowBuffer& Buffer(int index) noexcept { return buffers_[index]; }
-
  private:
   friend class IEffectBase;
   GrowBuffer* buffers_ = nullptr;

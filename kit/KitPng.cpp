@@ -80,8 +80,8 @@ std::uint32_t BigEndian32(const unsigned char* bytes) noexcept {
 
 bool KitReadPngSize(const unsigned char* data, std::size_t size, int& width, int& height) noexcept {
   // The signature (8 bytes), then the first chunk, which must be IHDR: its
-  // length (13), its type, and the width and height as big-endian words
-  // (PNG specification, 11.2.2).
+  // length (13), its type, and the width and height as big-endian words,
+  // as the PNG format (ISO/IEC 15948) lays out its IHDR chunk.
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (!data || size < 24 || std::memcmp(data, kSignature, 8) != 0) return false;
   if (BigEndian32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;

@@ -128,7 +128,10 @@ ILv2Plugin* ILv2Plugin::Create(const Lv2ProductInfo& product, double sampleRate,
   effect->AssignSampleRate(sampleRate);
   effect->ResetState();
   effect->SetBlockFrames(kDefaultBlock);
-  self->ReadOptions(options, true);
+  // At instantiation the host's rate argument rules; only the block length
+  // is taken from the options.
+  const OptionValues values = self->ParseOptions(options);
+  if (values.block > 0) effect->SetBlockFrames(values.block);
   effect->ResetState();
   for (int i = 0; i < self->layout_.parameters; ++i) {
     self->lastBits_[i] = FloatBits(static_cast<float>(effect->Param(i)->Value()));
@@ -150,21 +153,6 @@ ILv2Plugin::~ILv2Plugin() {
   std::free(lastBits_);
   std::free(pieceInputs_);
   std::free(pieceOutputs_);
-}
-
-void ILv2Plugin::ReadOptions(const LV2_Options_Option* options, bool atInstantiation) noexcept {
-  OptionValues values = ParseOptions(options);
-  if (values.block > 0) effect_->SetBlockFrames(values.block);
-  ApplyRate(values.rate, atInstantiation);
-}
-
-void ILv2Plugin::ApplyRate(double rate, bool atInstantiation) noexcept {
-  // At instantiation the host's rate argument rules; later a new rate
-  // restarts the engine at it, as a rate change does in every binding.
-  if (!atInstantiation && rate > 0.0 && rate != effect_->SampleRate()) {
-    effect_->AssignSampleRate(rate);
-    effect_->ResetState();
-  }
 }
 
 ILv2Plugin::OptionValues ILv2Plugin::ParseOptions(const LV2_Options_Option* options) const noexcept {
@@ -214,7 +202,12 @@ std::uint32_t ILv2Plugin::SetOptions(const LV2_Options_Option* options) noexcept
   if (values.block > 0) effect_->StageBlockFrames(values.block, staged);
   LockHold hold(effect_->Lock());
   effect_->AdoptBlockFrames(staged);
-  ApplyRate(values.rate, false);
+  // A new rate restarts the engine at it, as a rate change does in every
+  // binding.
+  if (values.rate > 0.0 && values.rate != effect_->SampleRate()) {
+    effect_->AssignSampleRate(values.rate);
+    effect_->ResetState();
+  }
   return LV2_OPTIONS_SUCCESS;
 }
 

@@ -63,9 +63,7 @@ class ILv2Plugin {
     int block = 0;      // frames; 0 when not given
     double rate = 0.0;  // Hz; 0 when not given
   };
-  void ReadOptions(const LV2_Options_Option* options, bool atInstantiation) noexcept;
   OptionValues ParseOptions(const LV2_Options_Option* options) const noexcept;
-  void ApplyRate(double rate, bool atInstantiation) noexcept;
   void ApplyChangedControls() noexcept;
 
   const Lv2ProductInfo& product_;

@@ -1,7 +1,7 @@
 #include "product/panel/LumetaPanelReactions.h"
 
-#include "framework/IEditorLink.h"
 #include "editor/IEditor.h"
+#include "framework/IEditorLink.h"
 #include "framework/IEffectBase.h"
 #include "sys/ModuleHandle.h"
 
@@ -24,14 +24,15 @@ IEditorLink* LumetaPanelReactions::AttachPanel(IEffectBase& effect, EditorWindow
   PanelIndices indices;
   IEditor* editor = BuildLumetaPanel(&effect, GetModuleHandleValue(), windowFactory, indices);
   if (!editor) return nullptr;
-  TakeIndices(indices);
+  indices_ = indices;
   effect.AttachEditor(editor);
   return editor;
 }
 
 void LumetaPanelReactions::UpdateRings(IEffectBase& effect) const noexcept {
   double mix = effect.Param(kMix)->Value();
-  for (int k = 1; k <= 6; ++k) PushToControl(effect.Editor(), indices_.ringControls[k], k == stageIndex_ + 1 ? mix : 0.0);
+  for (int k = 1; k <= 6; ++k)
+    PushToControl(effect.Editor(), indices_.ringControls[k], k == stageIndex_ + 1 ? mix : 0.0);
 }
 
 void LumetaPanelReactions::ParamChanged(IEffectBase& effect, int index) noexcept {

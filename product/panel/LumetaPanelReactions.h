@@ -17,13 +17,13 @@ class LumetaPanelReactions : public LumetaParameterIndices {
  public:
   LumetaPanelReactions() noexcept;
 
-  void TakeIndices(const PanelIndices& indices) noexcept { indices_ = indices; }  // [gui-thread, construction]
   // Builds the panel for effect on a window of windowFactory, attaches it
   // and keeps its control indices; the panel, or null when none could be
   // built.
-  IEditorLink* AttachPanel(IEffectBase& effect, EditorWindowFactory windowFactory) noexcept;  // [gui-thread, construction]
+  IEditorLink* AttachPanel(IEffectBase& effect,
+                           EditorWindowFactory windowFactory) noexcept;  // [gui-thread, construction]
   // The parameter at index of effect has taken a new value.
-  void ParamChanged(IEffectBase& effect, int index) noexcept;  // [any-thread, lock held]
+  void ParamChanged(IEffectBase& effect, int index) noexcept;            // [any-thread, lock held]
   void ShowIndicator(IEditorLink* editor, double value) const noexcept;  // [any-thread, lock held]
 
   // Control indices; -1 where no panel was built. k counts sections, 1..6.
