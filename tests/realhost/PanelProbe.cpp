@@ -40,10 +40,16 @@ bool WaitFor(Display* display, Window window, const Picture& want, Picture& show
 }
 
 void Probe(HostContext& host, Display* display, Window window, const char* screenshot) {
+  // A host may create the editor's window before it maps its dialog, so
+  // the window gets a few seconds to show.
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) {
-    host.Fail("window 0x%lx does not exist", window);
-    return;
+  for (int waited = 0;; waited += 100) {
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+      host.Fail("window 0x%lx does not exist", window);
+      return;
+    }
+    if (attributes.map_state == IsViewable || waited >= 10000) break;
+    SleepMs(100);
   }
   if (attributes.width != kPanelWidth || attributes.height != kPanelHeight || attributes.map_state != IsViewable) {
     host.Fail("window 0x%lx is %dx%d and %s", window, attributes.width, attributes.height,

@@ -153,16 +153,23 @@ xdotool key Up
 sleep 0.3
 xdotool key Return
 
+# The dialog and the editor's window exist a moment before they are
+# mapped; a slow machine takes seconds for that.
 panel=""
-for _ in $(seq 1 100); do
-  dialog=$(xdotool search --name '^Lumeta$' 2>/dev/null | head -n 1)
+dialog=""
+for _ in $(seq 1 200); do
+  dialog=$(xdotool search --onlyvisible --name '^Lumeta$' 2>/dev/null | head -n 1)
   if [ -n "$dialog" ]; then
     panel=$(xwininfo -tree -id "$dialog" | awk '$2 == "(has" && $6 ~ /^424x104[+]/ { id = $1 } END { print id }')
-    [ -n "$panel" ] && break
+    if [ -n "$panel" ] && xwininfo -id "$panel" | grep -q "Map State: IsViewable"; then break; fi
+    panel=""
   fi
   sleep 0.1
 done
-[ -n "$panel" ] || fail "Audacity's Lumeta dialog shows no 424 x 104 editor window"
+if [ -z "$panel" ]; then
+  [ -n "$dialog" ] && xwininfo -tree -id "$dialog" | sed 's/^/  dialog: /' | head -n 20
+  fail "Audacity's Lumeta dialog shows no 424 x 104 editor window"
+fi
 
 "$probe" "$panel" ${screenshot:+"$screenshot"} || fail "the panel in Audacity's dialog is wrong"
 kill -0 "$audacity_pid" 2>/dev/null || fail "Audacity ended"
