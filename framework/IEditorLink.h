@@ -26,6 +26,10 @@ class IEditorLink {
   // The host's periodic editor call. Window layers whose events are not
   // delivered by the system to a callback of their own poll for them here.
   virtual void IdleEditorWindow() noexcept {}  // [gui-thread, no lock]
+  // A descriptor that becomes readable when the open window has events
+  // waiting, for hosts that run the editor from their own loop (the VST3
+  // run loop on Linux); -1 when there is none or the window is closed.
+  virtual int EventDescriptor() const noexcept { return -1; }  // [gui-thread]
 };
 
 }  // namespace lumeta

@@ -423,6 +423,16 @@ void IEffectBase::RenderInPieces(double** hostInputs, double** hostOutputs, int 
   RenderPieces(hostInputs, hostOutputs, frames, false);
 }
 
+void IEffectBase::RenderHostBlocks(double** hostInputs, double** hostOutputs, int frames) noexcept {
+  if (frames < 0) frames = 0;
+  // Connected channels work in the host's own blocks, whatever their length.
+  if (BindHostDoubleBlocks(hostInputs, hostOutputs)) {
+    ProcessSamples(InputCount() ? inputPointers_ : nullptr, OutputCount() ? outputPointers_ : nullptr, frames);
+    return;
+  }
+  RenderInPieces(hostInputs, hostOutputs, frames, false);
+}
+
 void IEffectBase::AddFactoryPresetValues(const char* name, const double* values, int count) noexcept {
   for (int i = 0; i < PresetCount(); ++i) {
     IPresetSlot* slot = presets_.Get(i);

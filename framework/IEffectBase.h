@@ -145,6 +145,13 @@ class IEffectBase {
   // converted at the edge; accumulate adds to the host's output instead of
   // replacing it (32-bit only).
   void RenderInPieces(float** hostInputs, float** hostOutputs, int frames, bool accumulate) noexcept;   // [audio-thread, lock held]
+  // A host's whole audio call, the route of every binding so that each
+  // gives the same bits: a 64-bit call works in the host's own blocks when
+  // every channel has one, anything else goes through RenderInPieces.
+  void RenderHostBlocks(float** hostInputs, float** hostOutputs, int frames, bool accumulate) noexcept {  // [audio-thread, lock held]
+    RenderInPieces(hostInputs, hostOutputs, frames < 0 ? 0 : frames, accumulate);
+  }
+  void RenderHostBlocks(double** hostInputs, double** hostOutputs, int frames) noexcept;  // [audio-thread, lock held]
   void RenderInPieces(double** hostInputs, double** hostOutputs, int frames, bool accumulate) noexcept;  // [audio-thread, lock held]
   // One piece: binds each connected channel to its host block from offset
   // frames on, then renders.

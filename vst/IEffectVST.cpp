@@ -166,15 +166,12 @@ bool IEffectVST::SendMidiToHost(const MidiMessage& message) noexcept {
 template <typename Sample>
 inline void IEffectVST::Render(Sample** inputs, Sample** outputs, int frames, bool accumulate) noexcept {
   if (HandlesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
-  if (frames < 0) frames = 0;
   if constexpr (std::is_same_v<Sample, double>) {
-    // Connected channels work in the host's own blocks, whatever their length.
-    if (BindHostDoubleBlocks(inputs, outputs)) {
-      ProcessSamples(InputCount() ? InputPointers() : nullptr, OutputCount() ? OutputPointers() : nullptr, frames);
-      return;
-    }
+    RenderHostBlocks(inputs, outputs, frames);
+    (void)accumulate;
+  } else {
+    RenderHostBlocks(inputs, outputs, frames, accumulate);
   }
-  RenderInPieces(inputs, outputs, frames, accumulate);
 }
 
 void VST_CALL IEffectVST::Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) noexcept {

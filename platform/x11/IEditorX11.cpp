@@ -153,6 +153,10 @@ void* IEditorX11::WindowHandle() const noexcept {
   return x_ ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(x_->window)) : nullptr;
 }
 
+int IEditorX11::EventDescriptor() const noexcept {
+  return x_ && x_->display && !x_->lost ? ConnectionNumber(x_->display) : -1;
+}
+
 void* IEditorX11::OpenInParent(void* parentWindow) noexcept {
   CheckLockFree("IEditorX11::OpenInParent");
   CloseEditorWindow();

@@ -31,6 +31,8 @@ class IEditorX11 : public IPlatformEditor {
   void* WindowHandle() const noexcept override;  // [gui-thread]
   // Runs the X events waiting for this editor, then the redraw check.
   void IdleEditorWindow() noexcept override;  // [gui-thread, no lock]
+  // The display connection's socket while the window is open.
+  int EventDescriptor() const noexcept override;  // [gui-thread]
 
   // True once the server connection broke or the parent (and with it the
   // child) was destroyed; the editor then does nothing until it is closed.

@@ -1,0 +1,57 @@
+#include "vst3/bundle/LumetaVst3Product.h"
+
+#include <cstdio>
+#include <new>
+
+#include "LumetaVersion.h"
+#include "vst3/Vst3Constants.h"
+#include "vst3/bundle/LumetaVst3Effect.h"
+
+namespace lumeta {
+
+namespace {
+
+IEffectVST3* CreateLumeta(const Vst3ProductInfo& product) noexcept {
+  return new (std::nothrow) LumetaVst3Effect(product);
+}
+
+double SweptFrequencyBar(const IEffectBase& effect) noexcept {
+  return static_cast<const LumetaVst3Effect&>(effect).Sound().IndicatorValue();
+}
+
+bool SectionsLabel(int parameter, int value, char* text, std::size_t size) noexcept {
+  if (parameter != LumetaParameterIndices::kStages || !text || size == 0) return false;
+  // A Stages value v runs v + 1 sections per channel.
+  const int sections = value + 1;
+  std::snprintf(text, size, sections == 1 ? "%d section" : "%d sections", sections);
+  return true;
+}
+
+// TAIL-PLACEHOLDER
+constexpr unsigned kTailSamples = 96000;
+
+}  // namespace
+
+const Vst3ProductInfo& LumetaVst3Product() noexcept {
+  // The class id is fixed for good: hosts store projects and presets
+  // under it.
+  static const Vst3ProductInfo info{
+      vst3::MakeUid(0x6C756D65, 0x7461A3F1, 0x9B2D4E70, 0x5C18E2B4),
+      "Lumeta",
+      "Merovance",
+      "",
+      "",
+      vst3::SubCategories::kFxModulation,
+      LUMETA_VERSION_TEXT,
+      &CreateLumeta,
+      &SweptFrequencyBar,
+      "Sweep",
+      "Program",
+      "Factory Programs",
+      &SectionsLabel,
+      kTailSamples,
+  };
+  return info;
+}
+
+}  // namespace lumeta
