@@ -14,7 +14,7 @@ if ! command -v clang-tidy >/dev/null; then
 fi
 mapfile -t sources < <(git ls-files 'math/*.cpp' 'dsp/*.cpp' 'framework/*.cpp' 'vst/*.cpp' 'editor/*.cpp' 'product/*.cpp' \
   'sys/*.cpp' 'kit/*.cpp' 'platform/headless/*.cpp' 'platform/x11/*.cpp' 'tools/render/*.cpp' 'tools/loader/*.cpp' \
-  'lv2/*.cpp' ':!tools/loader/HostFrameClass.cpp')
+  'lv2/*.cpp' 'vst3/*.cpp' 'resources/ModuleLoadHook.cpp' ':!tools/loader/HostFrameClass.cpp')
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 printf '%s\n' "${sources[@]}" | xargs -P "${LUMETA_JOBS:-$(nproc)}" -n 8 clang-tidy -p "$build" --quiet >"$out" 2>&1 || true

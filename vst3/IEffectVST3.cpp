@@ -21,8 +21,8 @@ namespace {
 constexpr int kTextSize = 128;
 }  // namespace
 
-IEffectVST3::IEffectVST3(const Vst3ProductInfo& product, int parameterCount, const char* channelSpec,
-                         int presetCount, const EffectIdentity& identity) noexcept
+IEffectVST3::IEffectVST3(const Vst3ProductInfo& product, int parameterCount, const char* channelSpec, int presetCount,
+                         const EffectIdentity& identity) noexcept
     : IEffectBase(parameterCount, channelSpec, presetCount, identity), product_(product) {
   controllerValues_ = new (std::nothrow) double[static_cast<std::size_t>(ParamCount() + 2)]();
   // Room for a usual state before any request, so that getState fills it
@@ -49,7 +49,7 @@ int IEffectVST3::ProgramIndexOf(double normalized) const noexcept {
   const int last = PresetCount() - 1;
   if (last <= 0 || !(normalized > 0.0)) return 0;
   if (normalized >= 1.0) return last;
-  return static_cast<int>(normalized * last + 0.5);
+  return static_cast<int>(std::lround(normalized * last));
 }
 
 double IEffectVST3::ProgramNormalized(int index) const noexcept {
@@ -298,7 +298,12 @@ tresult IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
 
 tresult IEffectVST3::setProcessing(TBool) noexcept { return kResultOk; }
 
-uint32 IEffectVST3::getTailSamples() noexcept { return product_.tailSamples; }
+uint32 IEffectVST3::getTailSamples() noexcept {
+  LockHold hold(Lock());
+  const double samples = std::ceil(product_.tailSeconds * SampleRate());
+  if (!(samples > 0.0)) return kNoTail;
+  return samples < 4.0e9 ? static_cast<uint32>(samples) : kInfiniteTail - 1;
+}
 
 void IEffectVST3::ReportValue(IParameterChanges* out, ParamID id, int offset, double value) noexcept {
   if (!out) return;
@@ -557,7 +562,7 @@ ParamValue IEffectVST3::plainParamToNormalized(ParamID id, ParamValue plainValue
   if (id == ProgramParamId()) {
     const int last = PresetCount() - 1;
     if (!(plainValue > 0.0) || last <= 0) return 0.0;
-    return plainValue >= last ? 1.0 : ProgramNormalized(static_cast<int>(plainValue + 0.5));
+    return plainValue >= last ? 1.0 : ProgramNormalized(static_cast<int>(std::lround(plainValue)));
   }
   return IParameter::ClampNormalized(plainValue);
 }
@@ -575,7 +580,8 @@ tresult IEffectVST3::setParamNormalized(ParamID id, ParamValue value) noexcept {
   if (!controllerValues_) return kResultFalse;
   controllerValues_[id] = v;
   // The panel shows what the host shows; the sound waits for the queue.
-  if (id < static_cast<ParamID>(ParamCount()) && Editor()) Editor()->PushParameterToControls(static_cast<int>(id), v, true);
+  if (id < static_cast<ParamID>(ParamCount()) && Editor())
+    Editor()->PushParameterToControls(static_cast<int>(id), v, true);
   return kResultOk;
 }
 
@@ -652,9 +658,7 @@ tresult IEffectVST3::getProgramInfo(ProgramListID, int32, FIDString, String128) 
 tresult IEffectVST3::hasProgramPitchNames(ProgramListID, int32) noexcept { return kResultFalse; }
 tresult IEffectVST3::getProgramPitchName(ProgramListID, int32, int16, String128) noexcept { return kResultFalse; }
 UnitID IEffectVST3::getSelectedUnit() noexcept { return kRootUnitId; }
-tresult IEffectVST3::selectUnit(UnitID unitId) noexcept {
-  return unitId == kRootUnitId ? kResultOk : kInvalidArgument;
-}
+tresult IEffectVST3::selectUnit(UnitID unitId) noexcept { return unitId == kRootUnitId ? kResultOk : kInvalidArgument; }
 tresult IEffectVST3::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID& unitId) noexcept {
   UnitID* result = HostPointer(unitId);
   if (!result) return kInvalidArgument;

@@ -18,16 +18,24 @@ namespace vst3 {
 // last one, where no host looks.
 class ComponentFace : public IComponent {
  public:
-  tresult LUMETA_VST3_CALL setState(IBStream* state) noexcept final { return setProcessorState(state); }  // [gui-thread]
-  tresult LUMETA_VST3_CALL getState(IBStream* state) noexcept final { return getProcessorState(state); }  // [gui-thread]
+  tresult LUMETA_VST3_CALL setState(IBStream* state) noexcept final {
+    return setProcessorState(state);
+  }  // [gui-thread]
+  tresult LUMETA_VST3_CALL getState(IBStream* state) noexcept final {
+    return getProcessorState(state);
+  }                                                                 // [gui-thread]
   virtual tresult setProcessorState(IBStream* state) noexcept = 0;  // [gui-thread]
   virtual tresult getProcessorState(IBStream* state) noexcept = 0;  // [gui-thread]
 };
 
 class EditControllerFace : public IEditController {
  public:
-  tresult LUMETA_VST3_CALL setState(IBStream* state) noexcept final { return setControllerState(state); }  // [gui-thread]
-  tresult LUMETA_VST3_CALL getState(IBStream* state) noexcept final { return getControllerState(state); }  // [gui-thread]
+  tresult LUMETA_VST3_CALL setState(IBStream* state) noexcept final {
+    return setControllerState(state);
+  }  // [gui-thread]
+  tresult LUMETA_VST3_CALL getState(IBStream* state) noexcept final {
+    return getControllerState(state);
+  }                                                                  // [gui-thread]
   virtual tresult setControllerState(IBStream* state) noexcept = 0;  // [gui-thread]
   virtual tresult getControllerState(IBStream* state) noexcept = 0;  // [gui-thread]
 };
@@ -69,21 +77,21 @@ class IEffectVST3 : public IEffectBase,
   const Vst3ProductInfo& Product() const noexcept { return product_; }
 
   // Host requests from the plug-in base.
-  void BeginParamEdit(int index) noexcept override;                          // [gui-thread]
-  void AnnounceParamValue(int index, double normalized) noexcept override;   // [gui-thread, lock held]
-  void EndParamEdit(int index) noexcept override;                            // [gui-thread]
-  void AnnounceDisplayChange() noexcept override {}                          // [gui-thread]
-  int HostSamplePosition() noexcept override { return 0; }                   // [audio-thread, lock held]
-  double HostTempo() noexcept override { return 0.0; }                       // [audio-thread, lock held]
+  void BeginParamEdit(int index) noexcept override;                            // [gui-thread]
+  void AnnounceParamValue(int index, double normalized) noexcept override;     // [gui-thread, lock held]
+  void EndParamEdit(int index) noexcept override;                              // [gui-thread]
+  void AnnounceDisplayChange() noexcept override {}                            // [gui-thread]
+  int HostSamplePosition() noexcept override { return 0; }                     // [audio-thread, lock held]
+  double HostTempo() noexcept override { return 0.0; }                         // [audio-thread, lock held]
   void HostTimeSignature(int* numerator, int* denominator) noexcept override;  // [audio-thread, lock held]
-  void HostTimeInfo(void*) noexcept override {}                              // [audio-thread, lock held]
-  void ResizeEditorFrame(int, int) noexcept override {}                      // [gui-thread]
+  void HostTimeInfo(void*) noexcept override {}                                // [audio-thread, lock held]
+  void ResizeEditorFrame(int, int) noexcept override {}                        // [gui-thread]
   bool SendMidiToHost(const MidiMessage&) noexcept override { return false; }  // [audio-thread, lock held]
 
   // FUnknown.
   vst3::tresult LUMETA_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) noexcept override;  // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;   // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;  // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;                                           // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;                                          // [any-thread]
 
   // IPluginBase.
   vst3::tresult LUMETA_VST3_CALL initialize(vst3::FUnknown* context) noexcept override;  // [gui-thread]
@@ -92,14 +100,15 @@ class IEffectVST3 : public IEffectBase,
   // IComponent.
   vst3::tresult LUMETA_VST3_CALL getControllerClassId(vst3::TUID classId) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL setIoMode(vst3::IoMode mode) noexcept override;              // [gui-thread]
-  vst3::int32 LUMETA_VST3_CALL getBusCount(vst3::MediaType type, vst3::BusDirection dir) noexcept override;  // [gui-thread]
+  vst3::int32 LUMETA_VST3_CALL getBusCount(vst3::MediaType type,
+                                           vst3::BusDirection dir) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getBusInfo(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 index,
                                             vst3::BusInfo& bus) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getRoutingInfo(vst3::RoutingInfo& inInfo,
                                                 vst3::RoutingInfo& outInfo) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL activateBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 index,
                                              vst3::TBool state) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL setActive(vst3::TBool state) noexcept override;     // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL setActive(vst3::TBool state) noexcept override;    // [gui-thread]
   // Both take the lock only for their short parts: the host's stream is
   // read and written outside it.
   vst3::tresult setProcessorState(vst3::IBStream* state) noexcept override;  // [gui-thread, no lock]
@@ -111,12 +120,13 @@ class IEffectVST3 : public IEffectBase,
                                                     vst3::int32 numOuts) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getBusArrangement(vst3::BusDirection dir, vst3::int32 index,
                                                    vst3::SpeakerArrangement& arr) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL canProcessSampleSize(vst3::int32 symbolicSampleSize) noexcept override;  // [gui-thread]
-  vst3::uint32 LUMETA_VST3_CALL getLatencySamples() noexcept override;                                 // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL
+  canProcessSampleSize(vst3::int32 symbolicSampleSize) noexcept override;                       // [gui-thread]
+  vst3::uint32 LUMETA_VST3_CALL getLatencySamples() noexcept override;                          // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL setupProcessing(vst3::ProcessSetup& setup) noexcept override;  // [gui-thread, no lock]
-  vst3::tresult LUMETA_VST3_CALL setProcessing(vst3::TBool state) noexcept override;           // [any-thread]
-  vst3::tresult LUMETA_VST3_CALL process(vst3::ProcessData& data) noexcept override;           // [audio-thread]
-  vst3::uint32 LUMETA_VST3_CALL getTailSamples() noexcept override;                            // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL setProcessing(vst3::TBool state) noexcept override;            // [any-thread]
+  vst3::tresult LUMETA_VST3_CALL process(vst3::ProcessData& data) noexcept override;            // [audio-thread]
+  vst3::uint32 LUMETA_VST3_CALL getTailSamples() noexcept override;                             // [gui-thread]
 
   // IProcessContextRequirements: the sound needs no transport.
   vst3::uint32 LUMETA_VST3_CALL getProcessContextRequirements() noexcept override { return 0; }  // [gui-thread]
@@ -130,16 +140,21 @@ class IEffectVST3 : public IEffectBase,
                                                   vst3::ParameterInfo& info) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
                                                        vst3::String128 string) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL getParamValueByString(vst3::ParamID id, vst3::char16* string,
-                                                       vst3::ParamValue& valueNormalized) noexcept override;  // [gui-thread]
-  vst3::ParamValue LUMETA_VST3_CALL normalizedParamToPlain(vst3::ParamID id,
-                                                           vst3::ParamValue valueNormalized) noexcept override;  // [gui-thread]
-  vst3::ParamValue LUMETA_VST3_CALL plainParamToNormalized(vst3::ParamID id,
-                                                           vst3::ParamValue plainValue) noexcept override;  // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL
+  getParamValueByString(vst3::ParamID id, vst3::char16* string,
+                        vst3::ParamValue& valueNormalized) noexcept override;  // [gui-thread]
+  vst3::ParamValue LUMETA_VST3_CALL
+  normalizedParamToPlain(vst3::ParamID id,
+                         vst3::ParamValue valueNormalized) noexcept override;  // [gui-thread]
+  vst3::ParamValue LUMETA_VST3_CALL
+  plainParamToNormalized(vst3::ParamID id,
+                         vst3::ParamValue plainValue) noexcept override;                     // [gui-thread]
   vst3::ParamValue LUMETA_VST3_CALL getParamNormalized(vst3::ParamID id) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL setParamNormalized(vst3::ParamID id, vst3::ParamValue value) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL setComponentHandler(vst3::IComponentHandler* handler) noexcept override;  // [gui-thread]
-  vst3::IPlugView* LUMETA_VST3_CALL createView(vst3::FIDString name) noexcept override;                   // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL setParamNormalized(vst3::ParamID id,
+                                                    vst3::ParamValue value) noexcept override;  // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL
+  setComponentHandler(vst3::IComponentHandler* handler) noexcept override;               // [gui-thread]
+  vst3::IPlugView* LUMETA_VST3_CALL createView(vst3::FIDString name) noexcept override;  // [gui-thread]
 
   // IEditController2.
   vst3::tresult LUMETA_VST3_CALL setKnobMode(vst3::int32 mode) noexcept override;        // [gui-thread]
@@ -148,8 +163,9 @@ class IEffectVST3 : public IEffectBase,
 
   // IUnitInfo: one unit holding one list of the programs.
   vst3::int32 LUMETA_VST3_CALL getUnitCount() noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) noexcept override;  // [gui-thread]
-  vst3::int32 LUMETA_VST3_CALL getProgramListCount() noexcept override;  // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL getUnitInfo(vst3::int32 unitIndex,
+                                             vst3::UnitInfo& info) noexcept override;  // [gui-thread]
+  vst3::int32 LUMETA_VST3_CALL getProgramListCount() noexcept override;                // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getProgramListInfo(vst3::int32 listIndex,
                                                     vst3::ProgramListInfo& info) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
@@ -162,10 +178,11 @@ class IEffectVST3 : public IEffectBase,
   vst3::tresult LUMETA_VST3_CALL getProgramPitchName(vst3::ProgramListID listId, vst3::int32 programIndex,
                                                      vst3::int16 midiPitch,
                                                      vst3::String128 name) noexcept override;  // [gui-thread]
-  vst3::UnitID LUMETA_VST3_CALL getSelectedUnit() noexcept override;                       // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL selectUnit(vst3::UnitID unitId) noexcept override;        // [gui-thread]
+  vst3::UnitID LUMETA_VST3_CALL getSelectedUnit() noexcept override;                           // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL selectUnit(vst3::UnitID unitId) noexcept override;            // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getUnitByBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 busIndex,
-                                              vst3::int32 channel, vst3::UnitID& unitId) noexcept override;  // [gui-thread]
+                                              vst3::int32 channel,
+                                              vst3::UnitID& unitId) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex,
                                                     vst3::IBStream* data) noexcept override;  // [gui-thread]
 
@@ -177,17 +194,21 @@ class IEffectVST3 : public IEffectBase,
   int ProgramIndexOf(double normalized) const noexcept;
   double ProgramNormalized(int index) const noexcept;
   // One queued value, due at offset of the block being processed.
-  void ApplyQueued(vst3::ParamID id, double value, int offset, vst3::IParameterChanges* out) noexcept;  // [audio-thread, lock held]
-  void ReportValue(vst3::IParameterChanges* out, vst3::ParamID id, int offset, double value) noexcept;  // [audio-thread, lock held]
+  void ApplyQueued(vst3::ParamID id, double value, int offset,
+                   vst3::IParameterChanges* out) noexcept;  // [audio-thread, lock held]
+  void ReportValue(vst3::IParameterChanges* out, vst3::ParamID id, int offset,
+                   double value) noexcept;  // [audio-thread, lock held]
   template <typename Sample>
-  void RenderSpan(vst3::AudioBusBuffers* in, vst3::AudioBusBuffers* out, int offset, int frames) noexcept;  // [audio-thread, lock held]
+  void RenderSpan(vst3::AudioBusBuffers* in, vst3::AudioBusBuffers* out, int offset,
+                  int frames) noexcept;                                             // [audio-thread, lock held]
   void RenderSpan(const vst3::ProcessData& data, int offset, int frames) noexcept;  // [audio-thread, lock held]
   // The controller's values from the base's parameters and program.
   void MirrorProcessorValues() noexcept;  // [any-thread, lock held]
   // The values that program slot `program` of bank holds, as normalized
   // values; false when the slot holds none.
-  bool ValuesOfProgram(const StateChunk& bank, int program, double* normalized) const noexcept;  // [gui-thread, lock held]
-  void SetArrangement(bool mono) noexcept;  // [gui-thread, lock held]
+  bool ValuesOfProgram(const StateChunk& bank, int program,
+                       double* normalized) const noexcept;  // [gui-thread, lock held]
+  void SetArrangement(bool mono) noexcept;                  // [gui-thread, lock held]
 
   const Vst3ProductInfo& product_;
   std::atomic<vst3::uint32> references_{1};

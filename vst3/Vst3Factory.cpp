@@ -21,16 +21,14 @@ tresult Vst3Factory::queryInterface(const TUID iid, void** obj) noexcept {
   return AnswerQuery(iid, obj, offers);
 }
 
-uint32 Vst3Factory::addRef() noexcept {
-  return __atomic_add_fetch(&references_, 1u, __ATOMIC_RELAXED);
-}
+uint32 Vst3Factory::addRef() noexcept { return __atomic_add_fetch(&references_, 1u, __ATOMIC_RELAXED); }
 
 uint32 Vst3Factory::release() noexcept {
   // The count never goes below zero: a host releasing once too often
   // leaves the factory as it is.
   uint32 now = __atomic_load_n(&references_, __ATOMIC_RELAXED);
-  while (now > 0 && !__atomic_compare_exchange_n(&references_, &now, now - 1, true, __ATOMIC_ACQ_REL,
-                                                 __ATOMIC_RELAXED)) {
+  while (now > 0 &&
+         !__atomic_compare_exchange_n(&references_, &now, now - 1, true, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED)) {
   }
   return now > 0 ? now - 1 : 0;
 }

@@ -13,18 +13,20 @@ class Vst3Factory : public vst3::IPluginFactory3 {
   explicit Vst3Factory(const Vst3ProductInfo& product) noexcept : product_(product) {}
 
   vst3::tresult LUMETA_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) noexcept override;  // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;   // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;  // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;                                           // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;                                          // [any-thread]
 
   vst3::tresult LUMETA_VST3_CALL getFactoryInfo(vst3::PFactoryInfo* info) noexcept override;  // [gui-thread]
   vst3::int32 LUMETA_VST3_CALL countClasses() noexcept override;                              // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL getClassInfo(vst3::int32 index, vst3::PClassInfo* info) noexcept override;  // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL getClassInfo(vst3::int32 index,
+                                              vst3::PClassInfo* info) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL createInstance(vst3::FIDString cid, vst3::FIDString iid,
                                                 void** obj) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL getClassInfo2(vst3::int32 index, vst3::PClassInfo2* info) noexcept override;  // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL getClassInfo2(vst3::int32 index,
+                                               vst3::PClassInfo2* info) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL getClassInfoUnicode(vst3::int32 index,
                                                      vst3::PClassInfoW* info) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL setHostContext(vst3::FUnknown* context) noexcept override;     // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL setHostContext(vst3::FUnknown* context) noexcept override;       // [gui-thread]
 
   int References() const noexcept { return static_cast<int>(references_); }
 

@@ -17,35 +17,36 @@ class IEffectVST3;
 // is removed, so the panel runs no loop or thread of its own. The view
 // holds a reference to its plug-in, which therefore outlives it.
 class Vst3PlugView final : public vst3::IPlugView,
-                     public vst3::IPlugViewContentScaleSupport,
-                     public vst3::IEventHandler,
-                     public vst3::ITimerHandler {
+                           public vst3::IPlugViewContentScaleSupport,
+                           public vst3::IEventHandler,
+                           public vst3::ITimerHandler {
  public:
   static constexpr vst3::uint64 kRedrawMs = 40;
 
   Vst3PlugView(IEffectVST3& effect, IEditorLink& editor) noexcept;  // [gui-thread]
 
   vst3::tresult LUMETA_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) noexcept override;  // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;   // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;  // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;                                           // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;                                          // [any-thread]
 
   vst3::tresult LUMETA_VST3_CALL isPlatformTypeSupported(vst3::FIDString type) noexcept override;  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL attached(void* parent, vst3::FIDString type) noexcept override;   // [gui-thread, no lock]
-  vst3::tresult LUMETA_VST3_CALL removed() noexcept override;                                      // [gui-thread, no lock]
-  vst3::tresult LUMETA_VST3_CALL onWheel(float distance) noexcept override;                        // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL attached(void* parent,
+                                          vst3::FIDString type) noexcept override;  // [gui-thread, no lock]
+  vst3::tresult LUMETA_VST3_CALL removed() noexcept override;                       // [gui-thread, no lock]
+  vst3::tresult LUMETA_VST3_CALL onWheel(float distance) noexcept override;         // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL onKeyDown(vst3::char16 key, vst3::int16 keyCode,
                                            vst3::int16 modifiers) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL onKeyUp(vst3::char16 key, vst3::int16 keyCode,
-                                         vst3::int16 modifiers) noexcept override;              // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL getSize(vst3::ViewRect* size) noexcept override;               // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL onSize(vst3::ViewRect* newSize) noexcept override;             // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL onFocus(vst3::TBool state) noexcept override;                  // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL setFrame(vst3::IPlugFrame* frame) noexcept override;           // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL canResize() noexcept override;                                 // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL checkSizeConstraint(vst3::ViewRect* rect) noexcept override;   // [gui-thread]
-  vst3::tresult LUMETA_VST3_CALL setContentScaleFactor(float factor) noexcept override;         // [gui-thread]
-  void LUMETA_VST3_CALL onFDIsSet(int fd) noexcept override;                                    // [gui-thread, no lock]
-  void LUMETA_VST3_CALL onTimer() noexcept override;                                            // [gui-thread, no lock]
+                                         vst3::int16 modifiers) noexcept override;             // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL getSize(vst3::ViewRect* size) noexcept override;              // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL onSize(vst3::ViewRect* newSize) noexcept override;            // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL onFocus(vst3::TBool state) noexcept override;                 // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL setFrame(vst3::IPlugFrame* frame) noexcept override;          // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL canResize() noexcept override;                                // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL checkSizeConstraint(vst3::ViewRect* rect) noexcept override;  // [gui-thread]
+  vst3::tresult LUMETA_VST3_CALL setContentScaleFactor(float factor) noexcept override;        // [gui-thread]
+  void LUMETA_VST3_CALL onFDIsSet(int fd) noexcept override;                                   // [gui-thread, no lock]
+  void LUMETA_VST3_CALL onTimer() noexcept override;                                           // [gui-thread, no lock]
 
   bool Attached() const noexcept { return attached_; }
 

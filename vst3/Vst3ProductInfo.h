@@ -31,8 +31,9 @@ struct Vst3ProductInfo {
   // The name of step value of an integer parameter, or false to show the
   // number as the VST2 build does.
   bool (*stepName)(int parameter, int value, char* text, std::size_t size) noexcept;
-  // Samples the output may ring on after silent input.
-  unsigned tailSamples;
+  // How long the output may ring on after the input ends, in seconds;
+  // hosts are told it in samples at the rate in use.
+  double tailSeconds;
 };
 
 }  // namespace lumeta

@@ -27,8 +27,13 @@ bool SectionsLabel(int parameter, int value, char* text, std::size_t size) noexc
   return true;
 }
 
-// TAIL-PLACEHOLDER
-constexpr unsigned kTailSamples = 96000;
+// The ring of the feedback loop at its strongest (Feedback 0 or 1, the
+// loop gain -0.94 or +0.94) with the sweep at its lowest (Freq 0, Depth 0,
+// six sections), measured on a burst of noise followed by a signal too
+// small to hear: it falls below -120 dB of full scale 25.2 s later, at any
+// rate. An input of exact zeros stops the engine at once; this is what the
+// host must keep calling for when the input merely goes quiet.
+constexpr double kTailSeconds = 26.0;
 
 }  // namespace
 
@@ -49,7 +54,7 @@ const Vst3ProductInfo& LumetaVst3Product() noexcept {
       "Program",
       "Factory Programs",
       &SectionsLabel,
-      kTailSamples,
+      kTailSeconds,
   };
   return info;
 }
