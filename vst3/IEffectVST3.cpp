@@ -289,9 +289,15 @@ tresult IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
   const int frames = given->maxSamplesPerBlock < kMaxBlockFrames ? given->maxSamplesPerBlock : kMaxBlockFrames;
   if (!StageBlockFrames(frames, staged)) return kOutOfMemory;
   LockHold hold(Lock());
-  AdoptBlockFrames(staged);
   sampleSize_ = size;
+  // The rate, then the block size, each followed by a reset as a VST2
+  // host's effSetSampleRate and effSetBlockSize are: the engine's first
+  // sweep update after a reset depends on what came before it, so this
+  // leaves it exactly where the VST2 build stands after the same setup, and
+  // both formats give the same bits from the same settings.
   AssignSampleRate(rate);
+  ResetState();
+  AdoptBlockFrames(staged);
   ResetState();
   return kResultOk;
 }
@@ -328,7 +334,6 @@ void IEffectVST3::ApplyQueued(ParamID id, double value, int offset, IParameterCh
   const int program = ProgramIndexOf(v);
   ModifyCurrentPreset(nullptr);
   RecallPreset(program);
-  NotifyAllParamsChanged();
   MirrorProcessorValues();
   for (int i = 0; i < ParamCount(); ++i) ReportValue(out, static_cast<ParamID>(i), offset, Param(i)->NormalizedValue());
 }

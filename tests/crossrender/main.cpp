@@ -1,13 +1,20 @@
 // lumeta-crossrender: renders one fixed scenario through a plug-in library
 // and writes the samples as little-endian doubles, so that the Linux
-// library and both Windows DLLs can be compared sample by sample.
+// library and both Windows DLLs can be compared sample by sample. The VST3
+// module renders the same scenes through its own entry, with the program
+// and parameter changes in its queues.
 //
 //   lumeta-crossrender render PLUGIN OUTPUT.raw
+//   lumeta-crossrender render-vst3 BUNDLE OUTPUT.raw
 //   lumeta-crossrender compare LIMIT A.raw B.raw [C.raw ...]
 //
 // A LIMIT of 0 asks for identical bits in every sample.
 
 #include "tests/host/Host.h"
+#include "tests/host/vst3/ParameterChanges.h"
+#include "tests/host/vst3/Vst3Bundle.h"
+#include "vst3/Vst3Constants.h"
+#include "vst3/Vst3Uid.h"
 
 #include <cmath>
 #include <cstdint>
@@ -65,6 +72,30 @@ void MixInHardValues(std::vector<double>& left, std::vector<double>& right) {
   }
 }
 
+// The scenes every render walks through: a program, a Spread value, the
+// block length.
+constexpr int kScenes = 6;
+constexpr int kFrames = 6000;
+const int kPrograms[kScenes] = {0, 2, 3, 5, 4, 1};
+const int kBlocks[kScenes] = {512, 100, 1, 333, 512, 64};
+
+int Write(const std::vector<double>& result, const char* outputPath) {
+  std::FILE* f = std::fopen(outputPath, "wb");
+  if (!f) {
+    std::fprintf(stderr, "crossrender: cannot write %s\n", outputPath);
+    return 1;
+  }
+  for (double v : result) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+    std::fwrite(bytes, 1, 8, f);
+  }
+  std::fclose(f);
+  return 0;
+}
+
 int Render(const char* pluginPath, const char* outputPath) {
   PluginLibrary library;
   if (!library.Open(pluginPath)) {
@@ -86,12 +117,9 @@ int Render(const char* pluginPath, const char* outputPath) {
   dispatch(effMainsChanged, 0, 1, nullptr, 0.0f);
 
   std::vector<double> result;
-  const int frames = 6000;
-  const int programs[] = {0, 2, 3, 5, 4, 1};
-  const int blocks[] = {512, 100, 1, 333, 512, 64};
-  constexpr int kScenes = 6;
+  const int frames = kFrames;
   for (int scene = 0; scene < kScenes; ++scene) {
-    dispatch(effSetProgram, 0, programs[scene], nullptr, 0.0f);
+    dispatch(effSetProgram, 0, kPrograms[scene], nullptr, 0.0f);
     effect->setParameter(effect, 4, 0.1f * static_cast<float>(scene));
     std::vector<double> left, right;
     MakeInput(left, right, frames, 1234u + static_cast<std::uint32_t>(scene));
@@ -99,7 +127,7 @@ int Render(const char* pluginPath, const char* outputPath) {
     std::vector<double> outL(frames), outR(frames);
     std::vector<float> fl(left.begin(), left.end()), fr(right.begin(), right.end());
     std::vector<float> fol(frames, 0.125f), four(frames, -0.125f);
-    const int block = blocks[scene];
+    const int block = kBlocks[scene];
     for (int done = 0; done < frames; done += block) {
       int n = frames - done < block ? frames - done : block;
       double* in[] = {left.data() + done, right.data() + done};
@@ -121,20 +149,94 @@ int Render(const char* pluginPath, const char* outputPath) {
   dispatch(effMainsChanged, 0, 0, nullptr, 0.0f);
   dispatch(effClose, 0, 0, nullptr, 0.0f);
 
-  std::FILE* f = std::fopen(outputPath, "wb");
-  if (!f) {
-    std::fprintf(stderr, "crossrender: cannot write %s\n", outputPath);
+  return Write(result, outputPath);
+}
+
+// One VST3 call of n frames in one sample size, with changes in its queue.
+template <typename Sample>
+void ProcessVst3(vst3::IAudioProcessor* processor, Sample** in, Sample** out, int n, ParameterChanges* changes) {
+  vst3::AudioBusBuffers inBus{};
+  vst3::AudioBusBuffers outBus{};
+  inBus.numChannels = 2;
+  outBus.numChannels = 2;
+  vst3::ProcessData data{};
+  data.numSamples = n;
+  data.numInputs = 1;
+  data.numOutputs = 1;
+  data.inputs = &inBus;
+  data.outputs = &outBus;
+  data.inputParameterChanges = changes;
+  if constexpr (sizeof(Sample) == sizeof(float)) {
+    data.symbolicSampleSize = vst3::SymbolicSampleSizes::kSample32;
+    inBus.channelBuffers32 = in;
+    outBus.channelBuffers32 = out;
+  } else {
+    data.symbolicSampleSize = vst3::SymbolicSampleSizes::kSample64;
+    inBus.channelBuffers64 = in;
+    outBus.channelBuffers64 = out;
+  }
+  processor->process(data);
+}
+
+int RenderVst3(const char* bundlePath, const char* outputPath) {
+  Vst3Bundle bundle;
+  vst3::PClassInfo info{};
+  void* object = nullptr;
+  if (!bundle.Open(bundlePath) || bundle.Factory()->getClassInfo(0, &info) != vst3::kResultOk ||
+      bundle.Factory()->createInstance(info.cid, vst3::kIComponentIid.bytes, &object) != vst3::kResultOk ||
+      !object) {
+    std::fprintf(stderr, "crossrender: %s gave no instance: %s\n", bundlePath, bundle.Error().c_str());
     return 1;
   }
-  for (double v : result) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-    std::fwrite(bytes, 1, 8, f);
+  auto* component = static_cast<vst3::IComponent*>(object);
+  void* face = nullptr;
+  component->initialize(nullptr);
+  component->queryInterface(vst3::kIAudioProcessorIid.bytes, &face);
+  auto* processor = static_cast<vst3::IAudioProcessor*>(face);
+  if (!processor) return 1;
+  vst3::ProcessSetup setup{vst3::ProcessModes::kRealtime, vst3::SymbolicSampleSizes::kSample64, 512, 48000.0};
+  processor->setupProcessing(setup);
+  component->setActive(1);
+  processor->setProcessing(1);
+
+  // The program parameter follows the seven; both changes come with the
+  // first block of each scene.
+  constexpr vst3::ParamID kProgram = 7;
+  constexpr vst3::ParamID kSpread = 4;
+  std::vector<double> result;
+  for (int scene = 0; scene < kScenes; ++scene) {
+    std::vector<double> left, right;
+    MakeInput(left, right, kFrames, 1234u + static_cast<std::uint32_t>(scene));
+    if (scene == kScenes - 1) MixInHardValues(left, right);
+    std::vector<double> outL(kFrames), outR(kFrames);
+    std::vector<float> fl(left.begin(), left.end()), fr(right.begin(), right.end());
+    std::vector<float> fol(kFrames, 0.125f), four(kFrames, -0.125f);
+    const int block = kBlocks[scene];
+    for (int done = 0; done < kFrames; done += block) {
+      const int n = kFrames - done < block ? kFrames - done : block;
+      ParameterChanges changes;
+      if (done == 0) {
+        changes.Queue(kProgram).Add(0, kPrograms[scene] / 9.0);
+        changes.Queue(kSpread).Add(0, static_cast<double>(0.1f * static_cast<float>(scene)));
+      }
+      double* in[] = {left.data() + done, right.data() + done};
+      double* out[] = {outL.data() + done, outR.data() + done};
+      ProcessVst3(processor, in, out, n, &changes);
+      float* fin[] = {fl.data() + done, fr.data() + done};
+      float* fout[] = {fol.data() + done, four.data() + done};
+      ProcessVst3(processor, fin, fout, n, nullptr);
+    }
+    result.insert(result.end(), outL.begin(), outL.end());
+    result.insert(result.end(), outR.begin(), outR.end());
+    result.insert(result.end(), fol.begin(), fol.end());
+    result.insert(result.end(), four.begin(), four.end());
   }
-  std::fclose(f);
-  return 0;
+  processor->setProcessing(0);
+  component->setActive(0);
+  processor->release();
+  component->terminate();
+  component->release();
+  return Write(result, outputPath);
 }
 
 bool Load(const char* path, std::vector<double>& values) {
@@ -201,9 +303,11 @@ using namespace lumeta;
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "render") == 0) return Render(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "render-vst3") == 0) return RenderVst3(argv[2], argv[3]);
   if (argc >= 5 && std::strcmp(argv[1], "compare") == 0) return Compare(std::atof(argv[2]), argc - 3, argv + 3);
   std::fprintf(stderr,
                "usage: lumeta-crossrender render PLUGIN OUTPUT.raw\n"
+               "       lumeta-crossrender render-vst3 BUNDLE OUTPUT.raw\n"
                "       lumeta-crossrender compare LIMIT A.raw B.raw [C.raw ...]\n");
   return 2;
 }
