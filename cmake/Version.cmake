@@ -21,3 +21,6 @@ math(EXPR LUMETA_VERSION_DECIMAL
   "${PROJECT_VERSION_MAJOR} * 10000 + ${PROJECT_VERSION_MINOR} * 100 + ${PROJECT_VERSION_PATCH}")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/LumetaVersion.h.in ${CMAKE_BINARY_DIR}/generated/LumetaVersion.h @ONLY)
+# For every target: the code that reports the version and the tests and
+# hosts that check it read the same header.
+include_directories(${CMAKE_BINARY_DIR}/generated)

@@ -13,12 +13,31 @@ IRectangle IBitmapControl::FrameArea(int x, int y, const IBitmapStrip& strip) no
   return area;
 }
 
+IRectangle IBitmapControl::ScaledFrameArea(int x, int y, const IScaledStrip& strips,
+                                           const EditorScale& scale) noexcept {
+  return FrameArea(scale.Floor(x), scale.Floor(y), strips.At(scale));
+}
+
 IBitmapControl::IBitmapControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IBitmapStrip& strip,
                                const IBlendMode& blend) noexcept
-    : IControl(plugin, FrameArea(x, y, strip), parameterIndex, blend), strip_(strip) {}
+    : IBitmapControl(plugin, x, y, parameterIndex, IScaledStrip::Same(strip), blend) {}
+
+IBitmapControl::IBitmapControl(IEffectBase* plugin, int x, int y, int parameterIndex, const IScaledStrip& strips,
+                               const IBlendMode& blend) noexcept
+    : IControl(plugin, FrameArea(x, y, strips.atScale[0]), parameterIndex, blend),
+      strips_(strips),
+      strip_(strips.atScale[0]),
+      x_(x),
+      y_(y) {}
 
 void IBitmapControl::Paint(IEditor& editor) noexcept {
   editor.DrawStripFrame(strip_, DrawArea(), CurrentFrame(), Blend());
+}
+
+void IBitmapControl::ApplyScale(const EditorScale& scale) noexcept {
+  IControl::ApplyScale(scale);
+  strip_ = strips_.At(scale);
+  SetScaledArea(ScaledFrameArea(x_, y_, strips_, scale));
 }
 
 }  // namespace lumeta

@@ -9,6 +9,7 @@ namespace lumeta {
 IControl::IControl(IEffectBase* plugin, const IRectangle& drawArea, int parameterIndex,
                    const IBlendMode& blend) noexcept
     : plugin_(plugin),
+      layoutArea_(drawArea),
       drawArea_(drawArea),
       hitArea_(drawArea),
       parameterIndex_(parameterIndex),
@@ -86,6 +87,11 @@ void IControl::MarkClean() noexcept {
 }
 
 bool IControl::NeedsRedraw() const noexcept { return Dirty(); }
+
+void IControl::ApplyScale(const EditorScale& scale) noexcept {
+  scale_ = scale;
+  SetScaledArea(scale.Outward(layoutArea_));
+}
 
 IBlendMode IControl::Blend() const noexcept {
   IBlendMode blend;

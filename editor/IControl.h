@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorScale.h"
 #include "editor/IBlendMode.h"
 #include "editor/IRectangle.h"
 
@@ -13,7 +14,8 @@ class IEffectBase;
 
 // An element of the panel: an area it draws into, an area that receives
 // the pointer, a normalized value in 0..1 and optionally a plug-in
-// parameter. The value, the default, the weight and the flags are written
+// parameter. A control is laid out at 1x; the editor moves it to its
+// scale, and the draw and hit areas are then in pixels of that scale. The value, the default, the weight and the flags are written
 // by the host's thread (under the plug-in's lock) and by the window's
 // thread, and read by the redraw pass without a lock, so each is one
 // atomic word; the flags share one word so that marking clean can never
@@ -45,10 +47,15 @@ class IControl {
   virtual void MarkDirty(bool pushToPlugin) noexcept;  // [any-thread]
   virtual void MarkClean() noexcept;                   // [gui-thread, no lock]
   virtual bool NeedsRedraw() const noexcept;           // [gui-thread]
+  // Takes the editor's scale: the areas become the layout's at that scale.
+  virtual void ApplyScale(const EditorScale& scale) noexcept;  // [gui-thread]
 
   IEffectBase* Plugin() const noexcept { return plugin_; }
   const IRectangle& DrawArea() const noexcept { return drawArea_; }
   const IRectangle& HitArea() const noexcept { return hitArea_; }
+  // The draw area at 1x, as the panel was laid out.
+  const IRectangle& LayoutArea() const noexcept { return layoutArea_; }
+  const EditorScale& Scale() const noexcept { return scale_; }
   int ParameterIndex() const noexcept { return parameterIndex_; }
   double Value() const noexcept { return value_.load(std::memory_order_relaxed); }
   double DefaultValue() const noexcept { return defaultValue_.load(std::memory_order_relaxed); }
@@ -62,6 +69,11 @@ class IControl {
   // it with MarkDirty.
   void SetValue(double value) noexcept { value_.store(value, std::memory_order_relaxed); }
   void SetHitArea(const IRectangle& area) noexcept { hitArea_ = area; }
+  // Sets the draw area at the current scale, and the hit area with it.
+  void SetScaledArea(const IRectangle& area) noexcept {
+    drawArea_ = area;
+    hitArea_ = area;
+  }
 
   // Frame of an N-frame strip for the current value: round half up of
   // (N - 1) x value, plus 1, limited to 1..N; 1 for NaN or N below 2.
@@ -73,8 +85,10 @@ class IControl {
   static constexpr std::uint32_t kRedrawAgain = 4u;
 
   IEffectBase* plugin_;
+  IRectangle layoutArea_;
   IRectangle drawArea_;
   IRectangle hitArea_;
+  EditorScale scale_;
   int parameterIndex_;
   std::atomic<double> value_{0.0};
   std::atomic<double> defaultValue_{-1.0};

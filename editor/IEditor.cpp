@@ -55,8 +55,43 @@ void IEditor::SetParameterControlsGrayed(int parameterIndex, bool grayed) noexce
 void IEditor::PrepareSurfaces() noexcept { surfaceWanted_ = true; }
 
 KitSysBitmap* IEditor::Surface() const noexcept {
-  if (!surface_ && surfaceWanted_) surface_ = KitSysBitmap::Create(width_, height_);
+  if (!surface_ && surfaceWanted_) surface_ = KitSysBitmap::Create(Width(), Height());
   return surface_;
+}
+
+bool IEditor::SetHostScaleFactor(double factor) noexcept {
+  EditorScale wanted;
+  if (!EditorScale::FromFactor(factor, wanted)) return false;
+  hostFactor_ = factor;
+  // Before the window opens the host learns the new size when it asks.
+  return UpdateScale(WindowHandle() != nullptr);
+}
+
+bool IEditor::SetScreenScaleFactor(double factor) noexcept {
+  EditorScale wanted;
+  if (!EditorScale::FromFactor(factor, wanted)) return false;
+  screenFactor_ = factor;
+  // The host sized its window for the panel it was told of before; the
+  // screen is only learnt while opening or open, so it is always asked.
+  return UpdateScale(true);
+}
+
+bool IEditor::UpdateScale(bool askHost) noexcept {
+  EditorScale wanted;
+  double factor = hostFactor_ > 0.0 ? hostFactor_ : screenFactor_ > 0.0 ? screenFactor_ : 1.0;
+  if (!EditorScale::FromFactor(factor, wanted)) return false;
+  if (wanted == scale_) return true;
+  if (askHost && (!plugin_ || !plugin_->RequestEditorSize(wanted.Ceil(width_), wanted.Ceil(height_)))) {
+    return false;
+  }
+  scale_ = wanted;
+  for (int i = 0; i < controls_.Count(); ++i) controls_.Get(i)->ApplyScale(scale_);
+  // Made again at the new size at the next request.
+  delete surface_;
+  surface_ = nullptr;
+  MarkAllDirty();
+  ScaleChanged();
+  return true;
 }
 
 int IEditor::AddControl(IControl* control) noexcept {
@@ -65,6 +100,7 @@ int IEditor::AddControl(IControl* control) noexcept {
     delete control;
     return -1;
   }
+  if (scale_ != EditorScale()) control->ApplyScale(scale_);
   return controls_.Count() - 1;
 }
 
@@ -77,6 +113,27 @@ void IEditor::SetBackground(int resourceId, const char* fileName) noexcept {
 }
 
 IBitmapStrip IEditor::LoadBitmapStrip(int resourceId, const char* fileName, int frameCount) noexcept {
+  return LoadStrip(resourceId, fileName, frameCount, 0);
+}
+
+IScaledStrip IEditor::LoadScaledStrip(const int (&resourceIds)[EditorScale::kCount],
+                                      const char* const (&fileNames)[EditorScale::kCount], int frameCount) noexcept {
+  IScaledStrip strips;
+  for (int s = 0; s < EditorScale::kCount; ++s) strips.atScale[s] = LoadStrip(resourceIds[s], fileNames[s], frameCount, s);
+  return strips;
+}
+
+void IEditor::SetScaledBackground(const int (&resourceIds)[EditorScale::kCount],
+                                  const char* const (&fileNames)[EditorScale::kCount]) noexcept {
+  IScaledStrip strips = LoadScaledStrip(resourceIds, fileNames, 1);
+  IBitmapControl* background =
+      new (std::nothrow) IBitmapControl(plugin_, 0, 0, -1, strips, IBlendMode{IBlendMethod::Overwrite, 1.0f});
+  if (!background) return;
+  background->ApplyScale(scale_);
+  if (!controls_.Insert(0, background)) delete background;
+}
+
+IBitmapStrip IEditor::LoadStrip(int resourceId, const char* fileName, int frameCount, int group) noexcept {
   KitMemBitmap* picture = pictureCache_->FindCachedPicture(resourceId);
   if (!picture) {
     // A picture of the right size without pixels stands in until the
@@ -88,7 +145,7 @@ IBitmapStrip IEditor::LoadBitmapStrip(int resourceId, const char* fileName, int 
     if (FindPictureBytes(resourceId, fileName, &data, &size) && KitReadPngSize(data, size, width, height)) {
       picture = KitMemBitmap::CreateAwaitingPixels(width, height);
     }
-    if (!pictureCache_->AddCachedPicture(resourceId, picture, data, size)) picture = nullptr;
+    if (!pictureCache_->AddCachedPicture(resourceId, picture, data, size, group)) picture = nullptr;
   }
   IBitmapStrip strip;
   strip.frameCount = frameCount;
@@ -124,7 +181,7 @@ bool IEditor::CollectDirtyArea(IRectangle& area) noexcept {
 }
 
 bool IEditor::DrawArea(const IRectangle& area) noexcept {
-  pictureCache_->DecodePending();
+  pictureCache_->DecodePending(scale_.Index());
   if (controls_.Count() == 0) return true;
   clipArea_ = area;
   for (int i = 0; i < controls_.Count(); ++i) {

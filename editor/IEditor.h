@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editor/EditorScale.h"
 #include "editor/IBitmapStrip.h"
 #include "editor/IBlendMode.h"
 #include "editor/IRectangle.h"
+#include "editor/IScaledStrip.h"
 #include "framework/IEditorLink.h"
 #include "framework/PointerList.h"
 
@@ -23,6 +25,13 @@ class PictureCache;
 // the overridable operations and turns its messages and timer into the
 // calls below. The control list is built before the plug-in adopts the
 // editor and never changes afterwards, so walking it needs no lock.
+//
+// The panel is laid out at 1x and drawn at one of three scales (1x, 1.5x,
+// 2x). The scale follows the factor a host gives (SetHostScaleFactor)
+// and, without one, the screen's that the window layer finds; the size,
+// every control's areas and all input are in pixels of the scale. While
+// the window is open a new scale is first asked of the host through the
+// plug-in (RequestEditorSize); a host that refuses keeps the old scale.
 class IEditor : public IEditorLink {
  public:
   IEditor(IEffectBase* plugin, int width, int height, int frameRate) noexcept;
@@ -39,6 +48,10 @@ class IEditor : public IEditorLink {
   // Deletes the controls from the last to the first, then the surface;
   // pictures belong to the picture cache.
   ~IEditor() override;
+  // The scale has changed to Scale(): the window layer resizes its open
+  // window to Width() x Height() and shows the new surface. Nothing to do
+  // while closed.
+  virtual void ScaleChanged() noexcept {}  // [gui-thread, no lock]
   // Decodes the library's PNG resource; null on failure. The caller owns it.
   virtual KitMemBitmap* LoadPictureResource(int resourceId, const char* fileName) noexcept = 0;  // [gui-thread, construction]
   // The same resource's bytes, undecoded; false where it would give null.
@@ -46,8 +59,10 @@ class IEditor : public IEditorLink {
                                 std::size_t* size) noexcept = 0;  // [gui-thread, construction]
 
   // What the plug-in base calls.
-  int EditorWidth() const noexcept override { return width_; }
-  int EditorHeight() const noexcept override { return height_; }
+  int EditorWidth() const noexcept override { return Width(); }
+  int EditorHeight() const noexcept override { return Height(); }
+  bool SetHostScaleFactor(double factor) noexcept override;      // [gui-thread, no lock]
+  double ScaleFactor() const noexcept override { return scale_.Factor(); }  // [any-thread]
   void PushParameterToControls(int parameterIndex, double value,
                                bool isNormalized) noexcept override;             // [any-thread, lock held]
   void PushValueToControl(int controlIndex, double value) noexcept override;     // [any-thread, lock held]
@@ -66,6 +81,15 @@ class IEditor : public IEditorLink {
   // whose header cannot be read gives a strip without picture and of size
   // 0 x 0.
   IBitmapStrip LoadBitmapStrip(int resourceId, const char* fileName, int frameCount) noexcept;  // [gui-thread, construction]
+  // The same picture at the three scales (resource ids and file names in
+  // the order 1x, 1.5x, 2x); each scale's pixels are decoded when a panel
+  // first draws at that scale.
+  IScaledStrip LoadScaledStrip(const int (&resourceIds)[EditorScale::kCount],
+                               const char* const (&fileNames)[EditorScale::kCount],
+                               int frameCount) noexcept;  // [gui-thread, construction]
+  // The background as SetBackground puts it, at every scale.
+  void SetScaledBackground(const int (&resourceIds)[EditorScale::kCount],
+                           const char* const (&fileNames)[EditorScale::kCount]) noexcept;  // [gui-thread, construction]
 
   // Redraw, on the window's thread; no locks are taken.
   void MarkAllDirty() noexcept;                     // [gui-thread]
@@ -73,8 +97,8 @@ class IEditor : public IEditorLink {
   // needed redrawing; area then bounds every dirty control.
   bool CollectDirtyArea(IRectangle& area) noexcept;  // [gui-thread]
   // Draws every control that meets area, in list order, marks every
-  // control clean and presents area. The first draw of the process decodes
-  // the pictures.
+  // control clean and presents area. The first draw of the process at a
+  // scale decodes that scale's pictures.
   bool DrawArea(const IRectangle& area) noexcept;    // [gui-thread, no lock]
 
   // Drawing operations for controls' Paint; clipped to the pass's area.
@@ -96,8 +120,15 @@ class IEditor : public IEditorLink {
   IEffectBase* Plugin() const noexcept { return plugin_; }
   int ControlCount() const noexcept { return controls_.Count(); }
   IControl* Control(int index) const noexcept { return controls_.Get(index); }
-  int Width() const noexcept { return width_; }
-  int Height() const noexcept { return height_; }
+  // The panel's size at the current scale, and as laid out at 1x.
+  int Width() const noexcept { return scale_.Ceil(width_); }
+  int Height() const noexcept { return scale_.Ceil(height_); }
+  int LayoutWidth() const noexcept { return width_; }
+  int LayoutHeight() const noexcept { return height_; }
+  const EditorScale& Scale() const noexcept { return scale_; }
+  // The host's factor, 0 while it gave none; the screen's, 0 while unknown.
+  double HostScaleFactor() const noexcept { return hostFactor_; }
+  double ScreenScaleFactor() const noexcept { return screenFactor_; }
   int FrameRate() const noexcept { return frameRate_; }
   int CapturedControl() const noexcept { return capturedControl_; }
   int LastMouseX() const noexcept { return lastMouseX_; }
@@ -113,7 +144,19 @@ class IEditor : public IEditorLink {
   // the first LoadBitmapStrip.
   void UsePictureCache(PictureCache& cache) noexcept { pictureCache_ = &cache; }  // [gui-thread, construction]
 
+ protected:
+  // What the window layer finds out about its screen: dots per inch / 96,
+  // when it opens and when the window moves to another screen. Used while
+  // the host gave no factor of its own. True when the panel is at the
+  // factor's scale afterwards.
+  bool SetScreenScaleFactor(double factor) noexcept;  // [gui-thread, no lock]
+
  private:
+  IBitmapStrip LoadStrip(int resourceId, const char* fileName, int frameCount, int group) noexcept;
+  // Moves the panel to the scale the factors ask for; asks the host first
+  // when the window is open or opening (askHost). False when the host
+  // refused and the old scale stays.
+  bool UpdateScale(bool askHost) noexcept;
   // The topmost control at (x, y) that is not grayed, or -1.
   int FindTarget(int x, int y) const noexcept;
   void ClearCapture() noexcept;
@@ -125,6 +168,9 @@ class IEditor : public IEditorLink {
   bool surfaceWanted_ = false;
   int width_;
   int height_;
+  EditorScale scale_;
+  double hostFactor_ = 0.0;
+  double screenFactor_ = 0.0;
   int frameRate_;
   int capturedControl_ = -1;
   int lastMouseX_ = 0;

@@ -9,9 +9,10 @@ IKnobControl::IKnobControl(IEffectBase* plugin, const IRectangle& drawArea, int 
 void IKnobControl::HandleMouseDrag(int, int, int, int dy, const IMouseState& state) noexcept {
   double ratio = dragRatio_;
   if (state.shift || state.control) ratio *= 10.0;
-  int span = DrawArea().top - DrawArea().bottom;  // minus the height: moving up raises the value
-  if (span == 0 || !(ratio != 0.0)) return;
-  SetValue(Value() + dy / static_cast<double>(span) / ratio);
+  // Minus the height: moving up raises the value.
+  double span = (LayoutArea().top - LayoutArea().bottom) * Scale().Factor();
+  if (span == 0.0 || !(ratio != 0.0)) return;
+  SetValue(Value() + dy / span / ratio);
   MarkDirty(true);
 }
 

@@ -7,7 +7,9 @@ namespace lumeta {
 // A control turned by vertical dragging and the wheel. A full sweep from 0
 // to 1 takes the control's height x dragRatio pixels of travel, ten times
 // as much with shift or control held; a wheel notch is 0.01 (0.001 with
-// shift or control).
+// shift or control). The height is the one laid out at 1x times the
+// scale's factor, so that the same movement of the hand turns the knob as
+// far at every scale, where the pixels it crosses are smaller.
 class IKnobControl : public IControl {
  public:
   IKnobControl(IEffectBase* plugin, const IRectangle& drawArea, int parameterIndex, const IBlendMode& blend,

@@ -41,7 +41,8 @@ void PictureCache::StoreEntry(int index, const Entry& entry) noexcept {
 }
 
 bool PictureCache::AddCachedPicture(int resourceId, KitMemBitmap* picture, const unsigned char* bytes,
-                                    std::size_t size) noexcept {
+                                    std::size_t size, int group) noexcept {
+  if (group < 0 || group >= kGroupCount) group = 0;
   LockHold hold(lock_);
   std::size_t used = entries_.Size();
   if (!entries_.Resize(used + sizeof(Entry))) {
@@ -49,26 +50,34 @@ bool PictureCache::AddCachedPicture(int resourceId, KitMemBitmap* picture, const
     return false;
   }
   const bool pending = picture && bytes;
-  StoreEntry(static_cast<int>(used / sizeof(Entry)), Entry{resourceId, picture, pending ? bytes : nullptr, size});
-  if (pending) pending_.fetch_add(1, std::memory_order_release);
+  StoreEntry(static_cast<int>(used / sizeof(Entry)),
+             Entry{resourceId, picture, pending ? bytes : nullptr, size, group});
+  if (pending) pending_[group].fetch_add(1, std::memory_order_release);
   return true;
 }
 
-void PictureCache::DecodePending() noexcept {
-  if (pending_.load(std::memory_order_acquire) == 0) return;
+int PictureCache::PendingCount(int group) const noexcept {
+  if (group < 0 || group >= kGroupCount) return 0;
+  return pending_[group].load(std::memory_order_acquire);
+}
+
+void PictureCache::DecodePending(int group) noexcept {
+  bool any = false;
+  for (int g = 0; g < kGroupCount; ++g) any = any || ((group < 0 || g == group) && PendingCount(g) > 0);
+  if (!any) return;
   // Decoded under the lock: an editor of another instance that draws at
   // the same moment waits here until the pixels are complete.
   LockHold hold(lock_);
   int count = static_cast<int>(entries_.Size() / sizeof(Entry));
   for (int i = 0; i < count; ++i) {
     Entry entry = EntryAt(i);
-    if (!entry.bytes) continue;
+    if (!entry.bytes || (group >= 0 && entry.group != group)) continue;
     KitMemBitmap* decoded = KitDecodePng(entry.bytes, entry.size);
     if (decoded) entry.picture->TakePixels(*decoded);
     delete decoded;
     entry.bytes = nullptr;
     StoreEntry(i, entry);
-    pending_.fetch_sub(1, std::memory_order_release);
+    pending_[entry.group].fetch_sub(1, std::memory_order_release);
   }
 }
 

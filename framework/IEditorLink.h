@@ -8,8 +8,21 @@ class IEditorLink {
  public:
   virtual ~IEditorLink() = default;
 
+  // The panel's size in pixels at its current scale.
   virtual int EditorWidth() const noexcept = 0;   // [any-thread]
   virtual int EditorHeight() const noexcept = 0;  // [any-thread]
+  // The factor of the host's screen, for a host that knows it (VST3's
+  // content scale, LV2's ui:scaleFactor, VST2's content-scale hint); it
+  // outranks what the window finds out from the screen. Rounded to the
+  // nearest of 1, 1.5 and 2 (halfway takes the larger, above 2 takes 2).
+  // May come before the window opens (the size then changes at once) or
+  // while it is open (the editor asks the host to resize through the
+  // plug-in's RequestEditorSize, and a host that refuses keeps the old
+  // scale). False for a factor that is not a finite number above 0, or
+  // when the host refused; read EditorWidth and EditorHeight afterwards.
+  virtual bool SetHostScaleFactor(double) noexcept { return false; }  // [gui-thread, no lock]
+  // The scale the panel is drawn at now: 1, 1.5 or 2.
+  virtual double ScaleFactor() const noexcept { return 1.0; }  // [any-thread]
   // Hands a parameter's value to every control bound to it; a value that is
   // not normalized is converted with the parameter's own rule first.
   virtual void PushParameterToControls(int parameterIndex, double value, bool isNormalized) noexcept = 0;  // [any-thread, lock held]

@@ -87,6 +87,10 @@ class IEffectBase {
   virtual void ReservedHookB() noexcept {}                                      // [any-thread]
   virtual void PresetsChanged() noexcept {}                                     // [gui-thread, lock held]
   virtual void SetBlockFrames(int frames) noexcept;                             // [gui-thread, lock held]
+  // Asks the host to give the open editor width x height pixels, because
+  // its scale is to change; true when the host agreed. A binding that has
+  // no way to ask refuses, and the panel keeps its scale.
+  virtual bool RequestEditorSize(int, int) noexcept { return false; }           // [gui-thread, no lock]
 
   // Queries.
   int ParamCount() const noexcept { return parameters_.Count(); }

@@ -208,8 +208,9 @@ std::string Lv2Turtle::UiDescription() const {
   if (!product_.uiUri) return "";
   std::string out = "\n" + Uri(product_.uiUri) + "\n    a ui:X11UI ;\n";
   out += "    lv2:requiredFeature ui:parent ;\n";
-  out += "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch ;\n";
-  out += "    lv2:extensionData ui:idleInterface ;\n";
+  out += "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , opts:options , urid:map ;\n";
+  out += "    lv2:extensionData ui:idleInterface , opts:interface ;\n";
+  out += "    opts:supportedOption ui:scaleFactor ;\n";
   out += "    ui:portNotification [\n        ui:plugin " + Uri(product_.pluginUri) + " ;\n        lv2:symbol \"" +
          product_.meterSymbol + "\" ;\n        ui:protocol ui:floatProtocol\n    ] .\n";
   return out;

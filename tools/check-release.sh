@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Checks the release in dist/ the way a user receives it: the checksums,
-# each archive's listing against what it must hold (no more, no less), the
-# fixed owners and times, and then the unpacked plug-ins themselves: only
-# the two entry points exported, only system DLLs imported, no debug
-# information left but a link to the matching debug file, and every check
-# of the test host passing on them (under wine for the DLLs).
+# each archive's and the Debian package's listing against what it must
+# hold (no more, no less), the fixed owners and times, Windows line endings
+# in the Windows archives, and then the unpacked plug-ins themselves: only
+# the entry points exported, only system DLLs imported, no debug
+# information left but a link to the matching debug file, the DLLs'
+# version resource, and every check of the test host passing on them
+# (under wine for the DLLs). Installing the installer and the package is
+# tests/tools/check-installer.sh's and tests/tools/check-deb.sh's part.
 #
 #   bash tools/check-release.sh [--dist DIR] [--no-host]
 #
@@ -30,6 +33,7 @@ mkdir -p "$repo/build/logs"
 work=$(mktemp -d "$repo/build/package-check.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 jobs=${LUMETA_JOBS:-2}
+builds=${LUMETA_RELEASE_BUILDS:-$repo/build}
 
 version=$(sed -n 's/^project(Lumeta VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null)}
@@ -53,8 +57,12 @@ archive_name() {
     *) echo "Lumeta-$version-$1$2.zip" ;;
   esac
 }
-
-expected_archives=$(for p in "${platforms[@]}"; do archive_name "$p" ""; archive_name "$p" -debug; done | sort)
+setup=Lumeta-$version-windows-setup.exe
+deb=lumeta_${version}_amd64.deb
+# The installer and the package are made where their tools are; a release
+# without them is no release.
+expected_archives=$({ for p in "${platforms[@]}"; do archive_name "$p" ""; archive_name "$p" -debug; done
+  echo "$setup"; echo "$deb"; } | sort)
 found_archives=$(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort)
 [ "$found_archives" = "$expected_archives" ] ||
   problem "dist/ holds $(tr '\n' ' ' <<<"$found_archives")instead of $(tr '\n' ' ' <<<"$expected_archives")"
@@ -65,30 +73,43 @@ summed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort)
 # The texts that name the version must name this one: a version raised in
 # CMakeLists.txt alone would leave them telling users of the old archives.
 for doc in README.md docs/USER-GUIDE.md; do
-  for p in "${platforms[@]}"; do
-    f=$(archive_name "$p" "")
+  for f in $(for p in "${platforms[@]}"; do archive_name "$p" ""; done) "$setup" "$deb"; do
     grep -qF "$f" "$doc" || problem "$doc does not name $f"
   done
 done
 grep -q "^## \[$version\]" CHANGELOG.md || problem "CHANGELOG.md has no entry for $version"
 
 # The LV2 bundle belongs to the Linux archive exactly when the tree builds
-# one.
+# one, and so does the VST3 bundle to every archive.
 has_lv2=0
 [ -f lv2/CMakeLists.txt ] && has_lv2=1
+has_vst3=0
+if [ -f vst3/bundle/CMakeLists.txt ] && grep -q LumetaVst3 vst3/bundle/CMakeLists.txt; then has_vst3=1; fi
 
 # expected_listing <platform> <suffix>: the sorted file names, without the
 # top folder.
 expected_listing() {
-  local platform=$1 suffix=$2 lib
+  local platform=$1 suffix=$2 lib vst3=()
   case "$platform" in
     linux-*) lib=Lumeta.so ;;
     *) lib=Lumeta.dll ;;
   esac
+  if [ "$has_vst3" -eq 1 ]; then
+    case "$platform$suffix" in
+      linux-*-debug) vst3=(Lumeta.vst3/Contents/x86_64-linux/Lumeta.so.debug) ;;
+      linux-*) vst3=(Lumeta.vst3/Contents/x86_64-linux/Lumeta.so) ;;
+      windows-x64-debug) vst3=(Lumeta.vst3/Contents/x86_64-win/Lumeta.vst3.debug) ;;
+      windows-x86-debug) vst3=(Lumeta.vst3/Contents/x86-win/Lumeta.vst3.debug) ;;
+      # Both widths in one bundle: a host takes its own.
+      windows-*) vst3=(Lumeta.vst3/Contents/x86_64-win/Lumeta.vst3 Lumeta.vst3/Contents/x86-win/Lumeta.vst3) ;;
+    esac
+  fi
   if [ "$suffix" = -debug ]; then
-    printf '%s\n' LICENSE "$lib.debug"
+    printf '%s\n' LICENSE "$lib.debug" "${vst3[@]}"
+    case "$platform" in linux-*) echo lumeta-render.debug ;; esac
   else
-    printf '%s\n' CHANGELOG.md LICENSE THIRD-PARTY.md USER-GUIDE.md panel.png "$lib"
+    printf '%s\n' CHANGELOG.md LICENSE THIRD-PARTY.md USER-GUIDE.md panel.png "$lib" "${vst3[@]}"
+    case "$platform" in linux-*) echo lumeta-render ;; esac
   fi
 }
 
@@ -153,6 +174,48 @@ for p in "${platforms[@]}"; do
   done
 done
 
+# Windows programs want CRLF in text files, Linux ones LF alone.
+for p in "${platforms[@]}"; do
+  main=$work/$p/Lumeta-$version-$p
+  [ -d "$main" ] || continue
+  for f in USER-GUIDE.md CHANGELOG.md THIRD-PARTY.md LICENSE; do
+    [ -f "$main/$f" ] || continue
+    case "$p" in
+      windows-*) if grep -q -v $'\r$' "$main/$f"; then problem "$(archive_name "$p" ""): $f has lines without CRLF"; fi ;;
+      *) if grep -q $'\r' "$main/$f"; then problem "$(archive_name "$p" ""): $f has CR characters"; fi ;;
+    esac
+  done
+done
+
+# The Debian package holds what the Linux archive holds, in Debian's
+# folders, the same bytes, owned by root and with the release's time.
+linux_main=$work/linux-x86_64/Lumeta-$version-linux-x86_64
+if [ -f "$dist/$deb" ] && [ -d "$linux_main" ]; then
+  want=$( (cd "$linux_main" && find . -type f -printf '%P\n') | sed -n \
+    -e 's:^Lumeta\.so$:usr/lib/vst/Lumeta.so:p' -e 's:^\(Lumeta\.lv2/.*\):usr/lib/lv2/\1:p' \
+    -e 's:^\(Lumeta\.vst3/.*\):usr/lib/vst3/\1:p' -e 's:^lumeta-render$:usr/bin/lumeta-render:p'
+    printf 'usr/share/doc/lumeta/%s\n' CHANGELOG.md.gz THIRD-PARTY.md.gz USER-GUIDE.md.gz changelog.gz copyright panel.png
+    echo usr/share/man/man1/lumeta-render.1.gz)
+  want=$(sort <<<"$want")
+  deb_lines=$(dpkg-deb -c "$dist/$deb" 2>/dev/null) || problem "dpkg-deb cannot read $deb"
+  got=$(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$deb_lines" | sort)
+  [ "$got" = "$want" ] || problem "$deb holds [$(tr '\n' ' ' <<<"$got")] instead of [$(tr '\n' ' ' <<<"$want")]"
+  want_time_deb=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M')
+  while read -r mode owner _ day clock name; do
+    [ -z "$name" ] && continue
+    [ "$owner" = root/root ] || problem "$deb: $name is owned by $owner, not root/root"
+    [ "$day $clock" = "$want_time_deb" ] || problem "$deb: $name has time $day $clock, not $want_time_deb"
+  done <<<"$deb_lines"
+  mkdir -p "$work/deb"
+  if dpkg-deb -x "$dist/$deb" "$work/deb"; then
+    for pair in Lumeta.so:usr/lib/vst/Lumeta.so lumeta-render:usr/bin/lumeta-render; do
+      cmp -s "$linux_main/${pair%%:*}" "$work/deb/${pair#*:}" || problem "$deb: ${pair#*:} differs from the archive's ${pair%%:*}"
+    done
+  else
+    problem "unpacking $deb failed"
+  fi
+fi
+
 # crc32 <file>: as an eight-digit hex number; gzip's trailer holds it.
 crc32() { gzip -c "$1" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' \n'; }
 
@@ -183,14 +246,14 @@ check_split() {
 decimal=$(awk -F. '{ print $1 * 10000 + $2 * 100 + $3 }' <<<"$version")
 testhost() {
   local preset=$1 lib=$2 runner=()
-  local exe=build/$preset/tests/host/lumeta-testhost
+  local exe=$builds/$preset/tests/host/lumeta-testhost
   case "$preset" in
     win64) runner=(bash tools/run-under-wine.sh wine64) exe=$exe.exe ;;
     win32) runner=(bash tools/run-under-wine.sh wine) exe=$exe.exe ;;
     linux) runner=(bash tools/run-with-xvfb.sh) ;;  # the editor checks need a display of their own
   esac
   if [ ! -f "$exe" ]; then
-    cmake --build --preset "$preset" -j "$jobs" --target lumeta-testhost >"build/logs/$preset-testhost-build.log" 2>&1 ||
+    cmake --build "$builds/$preset" -j "$jobs" --target lumeta-testhost >"build/logs/$preset-testhost-build.log" 2>&1 ||
       { problem "building the $preset test host failed (build/logs/$preset-testhost-build.log)"; return; }
   fi
   local out
@@ -202,6 +265,30 @@ testhost() {
   out=$("${runner[@]}" "$exe" --identity "$lib" 2>&1)
   grep -q "version $decimal\$" <<<"$out" || grep -q "version $decimal[^0-9]" <<<"$out" ||
     problem "the packaged $preset library does not report version $decimal: $out"
+}
+
+vst3_arch() {
+  case "$1" in
+    windows-x64) echo x86_64-win ;;
+    windows-x86) echo x86-win ;;
+    *) echo x86_64-linux ;;
+  esac
+}
+
+# versioninfo <preset> <module> <entry|"">: the module's version resource
+# read back as Windows reads it, and the entry looked up after loading it.
+versioninfo() {
+  local preset=$1 module=$2 entry=$3 wine=wine64 load=()
+  [ "$preset" = win32 ] && wine=wine
+  [ -n "$entry" ] && load=(--load "$entry")
+  local exe=$builds/$preset/tests/tools/lumeta-versioninfo.exe
+  if [ ! -f "$exe" ]; then
+    cmake --build "$builds/$preset" -j "$jobs" --target lumeta-versioninfo >"build/logs/$preset-versioninfo-build.log" 2>&1 ||
+      { problem "building the $preset version reader failed (build/logs/$preset-versioninfo-build.log)"; return; }
+  fi
+  local out
+  out=$(bash tools/run-under-wine.sh "$wine" "$exe" "$module" "$version" "${load[@]}" 2>&1) ||
+    { grep FAIL <<<"$out"; problem "the version resource of ${module#"$work"/} is wrong"; }
 }
 
 for p in "${platforms[@]}"; do
@@ -226,11 +313,37 @@ for p in "${platforms[@]}"; do
       else problem "no debug file for $sub"; fi
     done < <(find "$main/Lumeta.lv2" -name '*.so' -type f | sort)
   fi
-  [ "$run_host" -eq 1 ] && testhost "$preset" "$main/$lib"
+  if [ -d "$main/Lumeta.vst3" ]; then
+    while IFS= read -r bin; do
+      sub=${bin#"$main"/}
+      case "$sub" in
+        */x86_64-linux/*) split_tools=(objdump objcopy) ;;
+        */x86_64-win/*) split_tools=(x86_64-w64-mingw32-objdump x86_64-w64-mingw32-objcopy) ;;
+        */x86-win/*) split_tools=(i686-w64-mingw32-objdump i686-w64-mingw32-objcopy) ;;
+      esac
+      # Each Windows debug archive holds its own width's debug file.
+      if [ -f "$debug/$sub.debug" ]; then check_split "${split_tools[@]}" "$bin" "$debug/$sub.debug"
+      elif [ "$p" = linux-x86_64 ] || [ "$sub" = "Lumeta.vst3/Contents/$(vst3_arch "$p")/Lumeta.vst3" ]; then
+        problem "no debug file for $sub"
+      fi
+    done < <(find "$main/Lumeta.vst3" -type f \( -name '*.so' -o -name '*.vst3' \) | sort)
+  fi
+  if [ "$run_host" -eq 1 ]; then
+    testhost "$preset" "$main/$lib"
+    case "$preset" in
+      win*)
+        versioninfo "$preset" "$main/$lib" VSTPluginMain
+        bin=$main/Lumeta.vst3/Contents/$(vst3_arch "$p")/Lumeta.vst3
+        [ -f "$bin" ] && versioninfo "$preset" "$bin" GetPluginFactory ;;
+    esac
+  fi
 done
+if [ "$run_host" -eq 1 ] && [ -f "$dist/$setup" ]; then
+  versioninfo win64 "$dist/$setup" ""
+fi
 
 if [ "$problems" -ne 0 ]; then
   echo "check-release: $problems problem(s)"
   exit 1
 fi
-echo "check-release: $(wc -l <"$dist/SHA256SUMS") archives of version $version ok"
+echo "check-release: $(wc -l <"$dist/SHA256SUMS") files of version $version ok"

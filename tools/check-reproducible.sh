@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release a second time in a fresh copy of this checkout, in a
 # folder of another name and depth, and compares it with the release in
-# dist/ byte for byte: the archives, and the libraries before and after
-# stripping. Uncommitted changes are carried into the copy, so that it
+# dist/ byte for byte: the archives, the installer and the Debian package,
+# and the libraries before and after stripping. Uncommitted changes are carried into the copy, so that it
 # builds what dist/ was built from.
 #
 #   bash tools/check-reproducible.sh
@@ -21,7 +21,9 @@ fail() {
   exit 1
 }
 
-[ -f dist/SHA256SUMS ] || fail "dist/SHA256SUMS is missing (bash tools/build-release.sh)"
+dist=${LUMETA_DIST:-$repo/dist}
+builds=${LUMETA_RELEASE_BUILDS:-$repo/build}
+[ -f "$dist/SHA256SUMS" ] || fail "$dist/SHA256SUMS is missing (bash tools/build-release.sh)"
 git rev-parse --git-dir >/dev/null 2>&1 || fail "$repo is not a git checkout"
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/lumeta-repro.XXXXXX") || fail "mktemp failed"
@@ -52,7 +54,8 @@ log=$repo/build/logs/reproducible-package.log
 mkdir -p "$(dirname "$log")"
 start=$SECONDS
 # A different umask and clock zone must not show in the result either.
-if ! (cd "$other" && umask 077 && TZ=Pacific/Kiritimati bash tools/build-release.sh) >"$log" 2>&1; then
+if ! (cd "$other" && umask 077 && TZ=Pacific/Kiritimati env -u LUMETA_DIST -u LUMETA_RELEASE_BUILDS \
+  bash tools/build-release.sh) >"$log" 2>&1; then
   tail -n 30 "$log"
   fail "the second build failed (build/logs/reproducible-package.log; tree kept in $other)"
 fi
@@ -73,11 +76,16 @@ compare() {
 }
 
 while read -r _ name; do
-  compare "dist/$name" "$other/dist/$name" "dist/$name"
-done <dist/SHA256SUMS
-compare dist/SHA256SUMS "$other/dist/SHA256SUMS" dist/SHA256SUMS
-for lib in build/linux/product/Lumeta.so build/win64/product/Lumeta.dll build/win32/product/Lumeta.dll; do
-  compare "$lib" "$other/$lib" "$lib"
+  compare "$dist/$name" "$other/dist/$name" "dist/$name"
+done <"$dist/SHA256SUMS"
+compare "$dist/SHA256SUMS" "$other/dist/SHA256SUMS" dist/SHA256SUMS
+libs=(linux/product/Lumeta.so win64/product/Lumeta.dll win32/product/Lumeta.dll)
+for vst3 in linux/Lumeta.vst3/Contents/x86_64-linux/Lumeta.so win64/Lumeta.vst3/Contents/x86_64-win/Lumeta.vst3 \
+  win32/Lumeta.vst3/Contents/x86-win/Lumeta.vst3; do
+  [ -f "$builds/$vst3" ] && libs+=("$vst3")
+done
+for lib in "${libs[@]}"; do
+  compare "$builds/$lib" "$other/build/$lib" "build/$lib"
 done
 
 if [ "$status" -ne 0 ]; then

@@ -27,16 +27,19 @@ BUILD_PACKAGES=(
   g++-mingw-w64-i686-win32 gcc-mingw-w64-i686-win32
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libz-mingw-w64-dev
   wine wine64 wine32:i386
-  zip # tools/build-release.sh, which sets up with this list alone
+  zip  # tools/build-release.sh, which sets up with this list alone
+  nsis # its Windows installer (makensis); the Debian package needs only dpkg-dev's tools
 )
 # Only the test run calls these: the linter, clang and its libFuzzer
 # runtime for the linux-fuzz preset, git and unzip for the release checks,
-# the private X server of the editor checks, and the real hosts with what
-# drives them.
+# the private X server of the editor checks, the real hosts with what
+# drives them, and Debian's package checker for the release's package.
 TEST_PACKAGES=(
   git clang-tidy clang libclang-rt-14-dev unzip xvfb
   audacity xdotool x11-utils                  # tests/realhost/check-audacity.sh
   lilv-utils sordi lv2file jalv jackd2 ardour # tests/realhost/check-lv2-hosts.sh, tests/lv2
+  lintian                                     # tests/tools/check-deb.sh
+  gdb                                         # tests/realhost/run-ardour-lua.sh
 )
 BENCH_PACKAGES=(libbenchmark-dev)
 

@@ -47,16 +47,46 @@ for p in linux win64 win32; do
   fi
 done
 
+# explain <identity line>: the line, and below it what its terse parts
+# mean: the product name (- when the plug-in gives none), the version as
+# hosts show it and the effect record's flags by name.
+explain() {
+  local line=$1 product version flags names=()
+  echo "$line"
+  product=$(sed -n 's/.*(product \([^)]*\)).*/\1/p' <<<"$line")
+  version=$(sed -n 's/.*, version \([0-9]*\),.*/\1/p' <<<"$line")
+  flags=$(sed -n 's/.*flags \(0x[0-9A-Fa-f]*\).*/\1/p' <<<"$line")
+  if [ "$product" = - ]; then
+    echo "       product -: no product name apart from the effect's, so hosts list it as the effect's name"
+  elif [ -n "$product" ]; then
+    echo "       product: the product name hosts may show beside the effect's"
+  fi
+  if [ -n "$version" ]; then
+    echo "       version $version: $((version / 10000)).$((version / 100 % 100)).$((version % 100)), as major * 10000 + minor * 100 + patch"
+  fi
+  if [ -n "$flags" ]; then
+    local bit name
+    for bit in "1:an editor window" "8:mono (1 in, 1 out) as well as stereo" "16:32-bit float processing" \
+      "32:state as chunks" "256:an instrument" "512:silence when stopped" "4096:64-bit float processing"; do
+      name=${bit#*:}
+      (( flags & ${bit%%:*} )) && names+=("$name")
+    done
+    local text="" n
+    for n in "${names[@]}"; do text+="${text:+; }$n"; done
+    echo "       flags $flags: $text"
+  fi
+}
+
 echo "== what a host sees"
 status=0
-printf 'linux  '
-build/linux/tests/host/lumeta-testhost --identity build/linux/product/Lumeta.so || status=1
-printf 'win64  '
-bash tools/run-under-wine.sh wine64 build/win64/tests/host/lumeta-testhost.exe --identity \
-  build/win64/product/Lumeta.dll || status=1
-printf 'win32  '
-bash tools/run-under-wine.sh wine build/win32/tests/host/lumeta-testhost.exe --identity \
-  build/win32/product/Lumeta.dll || status=1
+out=$(build/linux/tests/host/lumeta-testhost --identity build/linux/product/Lumeta.so) || status=1
+explain "linux  $out"
+out=$(bash tools/run-under-wine.sh wine64 build/win64/tests/host/lumeta-testhost.exe --identity \
+  build/win64/product/Lumeta.dll) || status=1
+explain "win64  $out"
+out=$(bash tools/run-under-wine.sh wine build/win32/tests/host/lumeta-testhost.exe --identity \
+  build/win32/product/Lumeta.dll) || status=1
+explain "win32  $out"
 [ "$status" -eq 0 ] || { echo "run-main-job: a plug-in did not load"; exit 1; }
 
 # Every file the bundle's manifest names must be there, the UI included

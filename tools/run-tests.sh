@@ -19,7 +19,23 @@ case "$jobs" in
 esac
 logs=$repo/build/logs
 summary=()
+skipped=()
 start=$SECONDS
+
+# show <log> <prefix>: a step's log under its heading, indented, without
+# the prefix its script puts before every line (a sed pattern): the
+# heading names the step once.
+show() {
+  sed -e "s/^$2//" -e 's/^/   /' "$1"
+}
+
+# The tests CTest reports as skipped (a missing tool, a host that is not
+# installed), by name.
+ctest_skipped() {
+  awk '/^The following tests did not run:/ { listing = 1; next }
+    listing && /^[ \t]+[0-9]+ - / { sub(/^[ \t]+[0-9]+ - /, ""); sub(/ \(Skipped\)$/, ""); print; next }
+    { listing = 0 }' "$1" | sort -u
+}
 
 finish() {
   # Wine servers linger a few seconds after their last program; let them
@@ -32,6 +48,10 @@ finish() {
   echo "== summary"
   local line
   for line in "${summary[@]}"; do echo "  $line"; done
+  if [ "${#skipped[@]}" -gt 0 ]; then
+    echo "  skipped:"
+    for line in "${skipped[@]}"; do echo "    $line"; done
+  fi
   echo "  total $((SECONDS - start)) s"
 }
 
@@ -95,6 +115,9 @@ for p in "${presets[@]}"; do
   fi
   echo "   ${result:-no tests}"
   summary+=("$p: ok, built in $built s, tested in $((SECONDS - step_start)) s: ${result:-no tests}")
+  while IFS= read -r name; do
+    [ -n "$name" ] && skipped+=("$p: $name")
+  done < <(ctest_skipped "$logs/$p-test.log")
 done
 
 has_preset() {
@@ -113,13 +136,14 @@ if has_preset linux && has_preset win64 && has_preset win32; then
     finish
     exit 1
   fi
-  sed 's/^/   /' "$logs/platforms.log"
+  show "$logs/platforms.log" 'crossrender: '
   summary+=("platforms: ok")
 fi
 
-# The release from the libraries just built: the archives, their contents
-# and the plug-ins in them; then a second build elsewhere that must give
-# the same bytes.
+# The release from the libraries just built: the archives, the installer
+# and the package, their contents and the plug-ins in them; the installer
+# under wine and the package with dpkg; then a second build elsewhere that
+# must give the same bytes.
 if has_preset linux && has_preset win64 && has_preset win32; then
   echo "== package"
   step_start=$SECONDS
@@ -130,7 +154,25 @@ if has_preset linux && has_preset win64 && has_preset win32; then
     finish
     exit 1
   fi
-  grep -E "^  Lumeta|^   [a-z0-9]+: testhost|^check-release" "$logs/package.log" | sed 's/^ */   /'
+  grep -E "^  (Lumeta|lumeta)|^   [a-z0-9]+: testhost|^check-release|^build-release: note" "$logs/package.log" | sed 's/^ */   /'
+  # Each exits 77 with its reason when its tool is missing.
+  for check in installer deb; do
+    bash "tests/tools/check-$check.sh" >"$logs/package-$check.log" 2>&1
+    rc=$?
+    if [ "$rc" -eq 77 ]; then
+      skipped+=("package: $(tail -n 1 "$logs/package-$check.log" | sed 's/^check-[a-z]*: skipped: //')")
+    elif [ "$rc" -ne 0 ]; then
+      cat "$logs/package-$check.log"
+      summary+=("package: check-$check FAILED (build/logs/package-$check.log)")
+      finish
+      exit 1
+    fi
+    sed 's/^ */   /' "$logs/package-$check.log"
+    # A part of a check that its tool's absence skipped.
+    while IFS= read -r line; do
+      skipped+=("package: ${line#check-*: }")
+    done < <(grep -E "^check-$check: [^:]+ skipped: " "$logs/package-$check.log")
+  done
   summary+=("package: ok ($((SECONDS - step_start)) s)")
 
   echo "== reproducible"
@@ -141,7 +183,7 @@ if has_preset linux && has_preset win64 && has_preset win32; then
     finish
     exit 1
   fi
-  sed 's/^/   /' "$logs/reproducible.log"
+  show "$logs/reproducible.log" 'check-reproducible: '
   summary+=("reproducible: ok ($((SECONDS - step_start)) s)")
 fi
 
@@ -168,7 +210,7 @@ if has_preset linux && [ "$fuzz_seconds" -gt 0 ]; then
     finish
     exit 1
   fi
-  sed 's/^/   /' "$logs/fuzz.log"
+  show "$logs/fuzz.log" 'fuzz '
   summary+=("fuzz: ok ($((SECONDS - step_start)) s)")
 fi
 

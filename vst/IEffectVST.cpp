@@ -25,6 +25,11 @@ VstInt32 SpeakerArrangementType(int channels) noexcept {
 
 namespace {
 IEffectVST* Instance(AEffect* effect) noexcept { return effect ? static_cast<IEffectVST*>(effect->object) : nullptr; }
+
+// effVendorSpecific's index and value for the content-scale hint: 'PreS'
+// and 'AeCs' as big-endian words; the factor is the float argument.
+constexpr VstInt32 kContentScaleIndex = 0x50726553;
+constexpr VstIntPtr kContentScaleValue = 0x41654373;
 }  // namespace
 
 IEffectVST::IEffectVST(audioMasterCallback hostCallback, int parameterCount, const char* channelSpec, int presetCount,
@@ -227,6 +232,11 @@ VstIntPtr VST_CALL IEffectVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, V
       // never wait for them. Controls take the lock where they change a
       // parameter, and the editor reads control values lock-free.
       return self->EditorWindowRequest(opcode, ptr);
+    case effVendorSpecific:
+      // A new scale may resize the open window, which is window-system
+      // work and a request to the host: outside the lock too.
+      if (index == kContentScaleIndex && value == kContentScaleValue) return self->ContentScaleHint(opt);
+      break;
     case effSetBlockSize:
       return self->SetBlockSize(value);
     case effSetChunk:
@@ -269,6 +279,16 @@ VstIntPtr IEffectVST::EditorWindowRequest(VstInt32 opcode, void* ptr) noexcept {
     default:
       return 0;
   }
+}
+
+VstIntPtr IEffectVST::ContentScaleHint(float factor) noexcept {
+  IEditorLink* editor = Editor();
+  if (!editor) return 0;
+  return editor->SetHostScaleFactor(static_cast<double>(factor)) ? 1 : 0;
+}
+
+bool IEffectVST::RequestEditorSize(int width, int height) noexcept {
+  return CallHost(audioMasterSizeWindow, width, height, nullptr, 0.0f) == 1;
 }
 
 VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept {
@@ -324,6 +344,10 @@ VstIntPtr IEffectVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
       return 0;
     case effEditGetRect:
       if (!ptr || !Editor()) return 0;
+      // The size at the panel's current scale, which a hint or the screen
+      // may have changed since the last request.
+      editorRect_.bottom = static_cast<VstInt16>(Editor()->EditorHeight());
+      editorRect_.right = static_cast<VstInt16>(Editor()->EditorWidth());
       *static_cast<ERect**>(ptr) = &editorRect_;
       return 1;
     case effIdentify:

@@ -42,6 +42,8 @@ class IEffectVST : public IEffectBase {
   void HostSpecificSetup() noexcept override;                                  // [gui-thread, lock held]
   void AttachEditor(IEditorLink* editor) noexcept override;                    // [gui-thread, construction]
   bool SendMidiToHost(const MidiMessage& message) noexcept override;           // [audio-thread, lock held]
+  // audioMasterSizeWindow; true when the host answered 1.
+  bool RequestEditorSize(int width, int height) noexcept override;             // [gui-thread, no lock]
 
   // The record's entry points; each finds the instance in effect->object.
   static VstIntPtr VST_CALL VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -59,6 +61,9 @@ class IEffectVST : public IEffectBase {
   VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) noexcept;
   // effEditOpen, effEditIdle and effEditClose, called without the lock.
   VstIntPtr EditorWindowRequest(VstInt32 opcode, void* ptr) noexcept;  // [gui-thread, no lock]
+  // The content-scale hint some hosts send through effVendorSpecific: the
+  // factor of the host's screen. Answers 1 when the editor took it.
+  VstIntPtr ContentScaleHint(float factor) noexcept;  // [gui-thread, no lock]
   VstIntPtr GetChunk(bool program, void** ptr) noexcept;
   // Both take the lock themselves, for their short parts only.
   VstIntPtr SetChunk(bool program, VstIntPtr size, const void* data) noexcept;  // [gui-thread, no lock]

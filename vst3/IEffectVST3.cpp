@@ -362,13 +362,24 @@ void IEffectVST3::RenderSpan(AudioBusBuffers* in, AudioBusBuffers* out, int offs
   }
 }
 
+bool IEffectVST3::HasAudio(const ProcessData& data) noexcept {
+  // A call without both buses, their channels and their tables only
+  // delivers parameter changes: the sound does not move on.
+  if (data.numSamples <= 0 || data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs) return false;
+  const AudioBusBuffers& in = data.inputs[0];
+  const AudioBusBuffers& out = data.outputs[0];
+  if (in.numChannels < 1 || out.numChannels < 1) return false;
+  if (data.symbolicSampleSize == SymbolicSampleSizes::kSample32) return in.channelBuffers32 && out.channelBuffers32;
+  if (data.symbolicSampleSize == SymbolicSampleSizes::kSample64) return in.channelBuffers64 && out.channelBuffers64;
+  return false;
+}
+
 void IEffectVST3::RenderSpan(const ProcessData& data, int offset, int frames) noexcept {
-  if (frames <= 0 || data.numOutputs < 1 || !data.outputs || data.outputs->numChannels < 1) return;
-  AudioBusBuffers* in = data.numInputs > 0 ? data.inputs : nullptr;
+  if (frames <= 0) return;
   if (data.symbolicSampleSize == SymbolicSampleSizes::kSample32) {
-    RenderSpan<float>(in, data.outputs, offset, frames);
-  } else if (data.symbolicSampleSize == SymbolicSampleSizes::kSample64) {
-    RenderSpan<double>(in, data.outputs, offset, frames);
+    RenderSpan<float>(data.inputs, data.outputs, offset, frames);
+  } else {
+    RenderSpan<double>(data.inputs, data.outputs, offset, frames);
   }
 }
 
@@ -379,16 +390,20 @@ tresult IEffectVST3::process(ProcessData& data) noexcept {
   const int frames = given->numSamples > 0 ? given->numSamples : 0;
   IParameterChanges* out = given->outputParameterChanges;
   Vst3ChangeSchedule schedule(given->inputParameterChanges, ProgramParamId() + 1, frames);
+  const bool audio = HasAudio(*given);
   int done = 0;
   while (!schedule.Empty()) {
     const int next = schedule.NextOffset();
     if (next > done) {
-      RenderSpan(*given, done, next - done);
+      if (audio) RenderSpan(*given, done, next - done);
       done = next;
     }
-    schedule.TakeDue(done, [&](ParamID id, double value, int offset) { ApplyQueued(id, value, offset, out); });
+    // What the host hears back lies inside the block: a change due after
+    // its last sample is reported on that sample.
+    const int reportAt = done < frames ? done : (frames > 0 ? frames - 1 : 0);
+    schedule.TakeDue(done, [&](ParamID id, double value, int) { ApplyQueued(id, value, reportAt, out); });
   }
-  if (done < frames) RenderSpan(*given, done, frames - done);
+  if (audio && done < frames) RenderSpan(*given, done, frames - done);
   if (product_.meterValue) {
     const double meter = product_.meterValue(*this);
     if (meter != lastMeter_) {
@@ -397,7 +412,7 @@ tresult IEffectVST3::process(ProcessData& data) noexcept {
       ReportValue(out, MeterParamId(), frames > 0 ? frames - 1 : 0, meter);
     }
   }
-  if (frames > 0 && given->numOutputs > 0 && given->outputs) given->outputs->silenceFlags = 0;
+  if (audio) given->outputs->silenceFlags = 0;
   return kResultOk;
 }
 
@@ -414,8 +429,8 @@ tresult IEffectVST3::setComponentState(IBStream* state) noexcept {
   double values[64];
   if (ParamCount() > 64 || !ValuesOfProgram(incoming, program, values)) return kResultOk;
   for (int i = 0; i < ParamCount(); ++i) {
-    controllerValues_[i] = values[i];
     if (Editor()) Editor()->PushParameterToControls(i, values[i], true);
+    ShowControllerValue(i, values[i]);
   }
   return kResultOk;
 }
@@ -585,8 +600,10 @@ tresult IEffectVST3::setParamNormalized(ParamID id, ParamValue value) noexcept {
   if (!controllerValues_) return kResultFalse;
   controllerValues_[id] = v;
   // The panel shows what the host shows; the sound waits for the queue.
-  if (id < static_cast<ParamID>(ParamCount()) && Editor())
-    Editor()->PushParameterToControls(static_cast<int>(id), v, true);
+  if (id < static_cast<ParamID>(ParamCount())) {
+    if (Editor()) Editor()->PushParameterToControls(static_cast<int>(id), v, true);
+    ShowControllerValue(static_cast<int>(id), v);
+  }
   return kResultOk;
 }
 
@@ -608,6 +625,23 @@ IPlugView* IEffectVST3::createView(FIDString name) noexcept {
   if (!editor || !editor->HasWindow() || view_) return nullptr;
   view_ = new (std::nothrow) Vst3PlugView(*this, *editor);
   return view_;
+}
+
+void IEffectVST3::ShowControllerValue(int index, double normalized) noexcept {
+  const IParameter* parameter = Param(index);
+  if (!parameter) return;
+  if (controllerValues_) controllerValues_[index] = normalized;
+  IParameter shaped = *parameter;
+  shaped.SetFromNormalized(normalized);
+  ControllerValueShown(index, shaped.Value());
+}
+
+void IEffectVST3::SetParamFromEditor(int index, double normalized) noexcept {
+  LockHold hold(Lock());
+  if (!Param(index)) return;
+  const double v = IParameter::ClampNormalized(normalized);
+  ShowControllerValue(index, v);
+  AnnounceParamValue(index, v);
 }
 
 void IEffectVST3::ViewClosed(Vst3PlugView* view) noexcept {

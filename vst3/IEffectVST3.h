@@ -190,6 +190,16 @@ class IEffectVST3 : public IEffectBase,
   // may be made.
   void ViewClosed(Vst3PlugView* view) noexcept;  // [gui-thread]
 
+  // The panel's own edit is the controller's: the host hears it and sends
+  // it on to the processor's queue, which alone changes the sound.
+  void SetParamFromEditor(int index, double normalized) noexcept override;  // [gui-thread]
+
+ protected:
+  // The controller's side took value (in the parameter's units) for the
+  // parameter at index; a product whose panel shows more than the
+  // parameter's own controls shows it there.
+  virtual void ControllerValueShown(int, double) noexcept {}  // [gui-thread, lock held]
+
  private:
   int ProgramIndexOf(double normalized) const noexcept;
   double ProgramNormalized(int index) const noexcept;
@@ -202,6 +212,7 @@ class IEffectVST3 : public IEffectBase,
   void RenderSpan(vst3::AudioBusBuffers* in, vst3::AudioBusBuffers* out, int offset,
                   int frames) noexcept;                                             // [audio-thread, lock held]
   void RenderSpan(const vst3::ProcessData& data, int offset, int frames) noexcept;  // [audio-thread, lock held]
+  static bool HasAudio(const vst3::ProcessData& data) noexcept;                     // [audio-thread]
   // The controller's values from the base's parameters and program.
   void MirrorProcessorValues() noexcept;  // [any-thread, lock held]
   // The values that program slot `program` of bank holds, as normalized
@@ -209,6 +220,9 @@ class IEffectVST3 : public IEffectBase,
   bool ValuesOfProgram(const StateChunk& bank, int program,
                        double* normalized) const noexcept;  // [gui-thread, lock held]
   void SetArrangement(bool mono) noexcept;                  // [gui-thread, lock held]
+  // Takes normalized as the controller's value of parameter index and
+  // shows it on the panel.
+  void ShowControllerValue(int index, double normalized) noexcept;  // [gui-thread, lock held]
 
   const Vst3ProductInfo& product_;
   std::atomic<vst3::uint32> references_{1};

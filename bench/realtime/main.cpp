@@ -211,7 +211,12 @@ VstIntPtr Request(UiContext& c, AEffect* effect, VstInt32 opcode, VstInt32 index
   return Timed(c, [&] { return effect->dispatcher(effect, opcode, index, value, ptr, opt); });
 }
 
+// --scale: the factor the host's content-scale hint gives before each
+// opening, so that the editor opens (and first decodes) at that scale.
+float gScaleHint = 0.0f;
+
 void EditorAction(UiContext& c) {
+  if (gScaleHint > 0.0f) Request(c, c.effect, effVendorSpecific, 0x50726553, 0x41654373, nullptr, gScaleHint);
   if (Request(c, c.effect, effEditOpen, 0, c.parent->OpenValue(), c.parent->Handle()) != 1) {
     Refused(c, "effEditOpen did not answer 1");
     return;
@@ -531,7 +536,7 @@ void PrintRow(const Row& r) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: lumeta-realtime-bench [--seconds N] [--scenario NAME] PLUGIN\n  scenarios:");
+  std::fprintf(stderr, "usage: lumeta-realtime-bench [--seconds N] [--scenario NAME] [--scale F] PLUGIN\n  scenarios:");
   for (const Scenario& s : kScenarios) std::fprintf(stderr, " %s", s.name);
   std::fprintf(stderr, "\n");
   return 2;
@@ -555,6 +560,10 @@ int main(int argc, char** argv) {
       if (!end || *end != '\0' || !(seconds > 0.0 && seconds <= 3600.0)) return Usage();
     } else if (std::strcmp(argv[i], "--scenario") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      gScaleHint = std::strtof(argv[++i], &end);
+      if (!end || *end != '\0' || !(gScaleHint > 0.0f && gScaleHint <= 4.0f)) return Usage();
     } else if (!path && argv[i][0] != '-') {
       path = argv[i];
     } else {

@@ -1,5 +1,7 @@
 #include "lv2/ui/ILv2Ui.h"
 
+#include <lv2/atom/atom.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,9 +34,19 @@ void PortEvent(LV2UI_Handle handle, std::uint32_t port, std::uint32_t size, std:
 
 int Idle(LV2UI_Handle handle) noexcept { return handle ? Self(handle)->Idle() : 1; }
 
+std::uint32_t GetOptions(LV2UI_Handle handle, LV2_Options_Option* options) noexcept {
+  return handle ? Self(handle)->GetOptions(options) : static_cast<std::uint32_t>(LV2_OPTIONS_ERR_UNKNOWN);
+}
+
+std::uint32_t SetOptions(LV2UI_Handle handle, const LV2_Options_Option* options) noexcept {
+  return handle ? Self(handle)->SetOptions(options) : static_cast<std::uint32_t>(LV2_OPTIONS_ERR_UNKNOWN);
+}
+
 const void* ExtensionData(const char* uri) noexcept {
   static const LV2UI_Idle_Interface idle = {&Idle};
-  return ExtensionIfAsked(uri, LV2_UI__idleInterface, &idle);
+  static const LV2_Options_Interface options = {&GetOptions, &SetOptions};
+  const void* found = ExtensionIfAsked(uri, LV2_UI__idleInterface, &idle);
+  return found ? found : ExtensionIfAsked(uri, LV2_OPTIONS__interface, &options);
 }
 
 }  // namespace
@@ -57,17 +69,26 @@ ILv2Ui* ILv2Ui::Create(const Lv2ProductInfo& product, LV2UI_Write_Function write
   void* parent = nullptr;
   const LV2UI_Resize* resize = nullptr;
   const LV2UI_Touch* touch = nullptr;
+  const LV2_URID_Map* map = nullptr;
+  const LV2_Options_Option* options = nullptr;
   for (int i = 0; features && features[i]; ++i) {
     const char* uri = features[i]->URI;
     if (!uri) continue;
     if (std::strcmp(uri, LV2_UI__parent) == 0) parent = features[i]->data;
     if (std::strcmp(uri, LV2_UI__resize) == 0) resize = static_cast<const LV2UI_Resize*>(features[i]->data);
     if (std::strcmp(uri, LV2_UI__touch) == 0) touch = static_cast<const LV2UI_Touch*>(features[i]->data);
+    if (std::strcmp(uri, LV2_URID__map) == 0) map = static_cast<const LV2_URID_Map*>(features[i]->data);
+    if (std::strcmp(uri, LV2_OPTIONS__options) == 0) options = static_cast<const LV2_Options_Option*>(features[i]->data);
   }
   if (!parent) return nullptr;
   ILv2Ui* self = new (std::nothrow) ILv2Ui(product, write, controller);
   if (!self) return nullptr;
   self->touch_ = touch && touch->touch ? touch : nullptr;
+  self->resize_ = resize && resize->ui_resize ? resize : nullptr;
+  if (map && map->map) {
+    self->scaleFactorKey_ = map->map(map->handle, LV2_UI__scaleFactor);
+    self->floatType_ = map->map(map->handle, LV2_ATOM__Float);
+  }
   self->effect_ = product.createUiEffect(*self);
   if (!self->effect_ || !self->effect_->Editor()) {
     delete self;
@@ -90,15 +111,19 @@ ILv2Ui* ILv2Ui::Create(const Lv2ProductInfo& product, LV2UI_Write_Function write
       self->lastBits_[i] = FloatBits(static_cast<float>(effect.Param(i)->Value()));
     }
   }
+  // The host's factor first, so that the window opens at its scale.
+  self->SetOptions(options);
   // Window-system work, outside the lock as in every binding.
+  self->opening_ = true;
   void* window = effect.Editor()->OpenInParent(parent);
+  self->opening_ = false;
   if (!window) {
     delete self;
     return nullptr;
   }
   *widget = window;
   IEditorLink* editor = effect.Editor();
-  if (resize && resize->ui_resize) resize->ui_resize(resize->handle, editor->EditorWidth(), editor->EditorHeight());
+  if (self->resize_) self->resize_->ui_resize(self->resize_->handle, editor->EditorWidth(), editor->EditorHeight());
   return self;
 }
 
@@ -130,6 +155,37 @@ void ILv2Ui::PortEvent(std::uint32_t port, std::uint32_t size, std::uint32_t for
 int ILv2Ui::Idle() noexcept {
   effect_->Editor()->IdleEditorWindow();
   return 0;
+}
+
+bool ILv2Ui::RequestSize(int width, int height) noexcept {
+  if (opening_) return true;
+  return resize_ && resize_->ui_resize(resize_->handle, width, height) == 0;
+}
+
+std::uint32_t ILv2Ui::GetOptions(LV2_Options_Option* options) noexcept {
+  // Nothing of the UI's is for the host to read.
+  return options && options->key != 0 ? static_cast<std::uint32_t>(LV2_OPTIONS_ERR_BAD_KEY)
+                                      : static_cast<std::uint32_t>(LV2_OPTIONS_SUCCESS);
+}
+
+std::uint32_t ILv2Ui::SetOptions(const LV2_Options_Option* options) noexcept {
+  std::uint32_t result = LV2_OPTIONS_SUCCESS;
+  if (!options) return result;
+  for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+    if (o->key == 0 || o->key != scaleFactorKey_) {
+      result |= LV2_OPTIONS_ERR_BAD_KEY;
+      continue;
+    }
+    if (o->type != floatType_ || o->size != sizeof(float) || !o->value) {
+      result |= LV2_OPTIONS_ERR_BAD_VALUE;
+      continue;
+    }
+    float factor;
+    std::memcpy(&factor, o->value, sizeof factor);
+    IEditorLink* editor = effect_ ? effect_->Editor() : nullptr;
+    if (!editor || !editor->SetHostScaleFactor(static_cast<double>(factor))) result |= LV2_OPTIONS_ERR_BAD_VALUE;
+  }
+  return result;
 }
 
 void ILv2Ui::EditBegan(int parameter) noexcept {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 
@@ -17,7 +19,10 @@ class IEffectBase;
 // opened inside the host's window. Host values arrive through port events
 // and take the route of a host's parameter set, so rings, bars and graying
 // react as in the VST editor; the editor's edits and gestures leave through
-// the host's write function and its touch feature.
+// the host's write function and its touch feature. The panel's scale is
+// the host's ui:scaleFactor option, at instantiation or set later through
+// the options interface, else the screen's; a new size goes to the host
+// through its resize feature.
 class ILv2Ui {
  public:
   // A descriptor the host receives, with the product it describes.
@@ -44,6 +49,14 @@ class ILv2Ui {
   void EditBegan(int parameter) noexcept;                       // [gui-thread]
   void EditChanged(int parameter, double normalized) noexcept;  // [gui-thread, lock held]
   void EditEnded(int parameter) noexcept;                       // [gui-thread]
+  // The editor's new size for a new scale: true when the host has the
+  // resize feature and took it. While the window is being made the size is
+  // reported with the window instead.
+  bool RequestSize(int width, int height) noexcept;  // [gui-thread, no lock]
+
+  // The options interface: ui:scaleFactor is the one option taken.
+  std::uint32_t GetOptions(LV2_Options_Option* options) noexcept;        // [gui-thread]
+  std::uint32_t SetOptions(const LV2_Options_Option* options) noexcept;  // [gui-thread]
 
   IEffectBase& Effect() noexcept { return *effect_; }
 
@@ -54,6 +67,10 @@ class ILv2Ui {
   LV2UI_Write_Function write_;
   LV2UI_Controller controller_;
   const LV2UI_Touch* touch_ = nullptr;
+  const LV2UI_Resize* resize_ = nullptr;
+  LV2_URID scaleFactorKey_ = 0;
+  LV2_URID floatType_ = 0;
+  bool opening_ = false;
   IEffectBase* effect_ = nullptr;
   Lv2PortLayout layout_{0, 0, 0};
   // Per parameter: the bits of the value last shown or sent, so the host's

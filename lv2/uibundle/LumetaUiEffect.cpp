@@ -28,6 +28,8 @@ void LumetaUiEffect::AnnounceParamValue(int index, double normalized) noexcept {
 
 void LumetaUiEffect::EndParamEdit(int index) noexcept { ui_.EditEnded(index); }
 
+bool LumetaUiEffect::RequestEditorSize(int width, int height) noexcept { return ui_.RequestSize(width, height); }
+
 void LumetaUiEffect::ShowSweptFrequency(double value) noexcept { panel_.ShowIndicator(Editor(), value); }
 
 namespace {

@@ -22,6 +22,7 @@ class LumetaUiEffect : public ILv2Effect, public LumetaParameterIndices {
   void BeginParamEdit(int index) noexcept override;                         // [gui-thread]
   void AnnounceParamValue(int index, double normalized) noexcept override;  // [gui-thread, lock held]
   void EndParamEdit(int index) noexcept override;                           // [gui-thread]
+  bool RequestEditorSize(int width, int height) noexcept override;          // [gui-thread, no lock]
 
   // Shows a value of the swept-frequency output on the panel.
   void ShowSweptFrequency(double value) noexcept;  // [gui-thread, lock held]

@@ -43,6 +43,9 @@ class IEditorHeadless : public IPlatformEditor {
   // virtualKey is a Windows key code; true when a control took the key,
   // false when a window would pass it on to the host.
   bool DeliverKey(int x, int y, int virtualKey) noexcept;  // [gui-thread]
+  // What a window learns of its screen: dots per inch / 96. True when the
+  // panel is at the factor's scale afterwards.
+  bool DeliverScreenScale(double factor) noexcept { return SetScreenScaleFactor(factor); }  // [gui-thread]
 
   bool IsOpen() const noexcept { return open_; }
   bool HasCapture() const noexcept { return capture_; }

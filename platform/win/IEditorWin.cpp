@@ -3,6 +3,8 @@
 #include "editor/EditorKey.h"
 #include "kit/KitSysBitmap.h"
 
+#include <cstring>
+
 #include <windows.h>
 
 namespace lumeta {
@@ -10,6 +12,11 @@ namespace lumeta {
 namespace {
 
 const char kClassName[] = "IEffectWndClass";
+// Sent to top-level windows and, after their parent's, to child windows
+// when a window moves to a screen of another density (Windows 8.1, 10
+// 1703); older headers lack them.
+constexpr UINT kDpiChanged = 0x02E0;
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
 const char kWindowTitle[] = "IEffect";
 constexpr UINT_PTR kTimerId = 2;
 
@@ -26,6 +33,28 @@ IMouseState MouseState(WPARAM keys) noexcept {
   state.control = (keys & MK_CONTROL) ? 1 : 0;
   state.alt = (GetKeyState(VK_MENU) & 0x8000) ? 1 : 0;
   return state;
+}
+
+// The DPI of window's monitor: GetDpiForWindow where the system has it
+// (Windows 10 1607 on; looked up at run time so the DLL loads on older
+// systems), else the logical pixels of the window's device context. 0
+// when neither answers.
+unsigned WindowDpi(HWND window) noexcept {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  HMODULE user = GetModuleHandleA("user32.dll");
+  FARPROC found = user ? GetProcAddress(user, "GetDpiForWindow") : nullptr;
+  if (found && window) {
+    DpiForWindow dpiForWindow;
+    static_assert(sizeof dpiForWindow == sizeof found, "function pointers of one size");
+    std::memcpy(&dpiForWindow, &found, sizeof found);
+    UINT dpi = dpiForWindow(window);
+    if (dpi > 0) return dpi;
+  }
+  HDC dc = GetDC(window);
+  if (!dc) return 0;
+  int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(window, dc);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : 0;
 }
 
 int LowWordX(LPARAM position) noexcept { return static_cast<short>(LOWORD(position)); }
@@ -66,6 +95,14 @@ LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     case WM_CLOSE:
       editor->CloseEditorWindow();
+      return 0;
+    case kDpiChanged:
+      // The new DPI is in both words of wParam; the suggested rectangle
+      // is for a top-level window, which this one is not.
+      editor->TakeScreenDpi(LOWORD(wParam));
+      return 0;
+    case kDpiChangedAfterParent:
+      editor->TakeScreenDpi(0);
       return 0;
     case WM_KEYDOWN: {
       int key = EditorKeyFromVirtualKey(static_cast<int>(wParam));
@@ -148,6 +185,19 @@ IEditorWin::~IEditorWin() { CloseEditorWindow(); }
 
 int IEditorWin::ClassUseCount() noexcept { return gClassUseCount; }
 
+void IEditorWin::TakeScreenDpi(unsigned dpi) noexcept {
+  if (dpi == 0) dpi = WindowDpi(static_cast<HWND>(window_));
+  if (dpi > 0) SetScreenScaleFactor(dpi / 96.0);
+}
+
+void IEditorWin::ScaleChanged() noexcept {
+  HWND window = static_cast<HWND>(window_);
+  if (!window) return;
+  CheckLockFree("IEditorWin::ScaleChanged");
+  SetWindowPos(window, nullptr, 0, 0, Width(), Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
 bool IEditorWin::PresentArea(const IRectangle& area) noexcept {
   HWND window = static_cast<HWND>(WindowHandle());
   if (!window) return true;
@@ -166,9 +216,12 @@ bool IEditorWin::PresentArea(const IRectangle& area) noexcept {
 void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
   CheckLockFree("IEditorWin::OpenInParent");
   int x = 0, y = 0;
-  int width = Width(), height = Height();
   SetParentWindow(parentWindow);
   HWND parent = static_cast<HWND>(parentWindow);
+  // Before the window exists: a new scale asks the host and sets the size.
+  unsigned dpi = WindowDpi(parent);
+  if (dpi > 0) SetScreenScaleFactor(dpi / 96.0);
+  int width = Width(), height = Height();
   if (window_) {
     RECT windowRect = {0, 0, 0, 0};
     GetWindowRect(static_cast<HWND>(window_), &windowRect);
@@ -178,8 +231,6 @@ void* IEditorWin::OpenInParent(void* parentWindow) noexcept {
     POINT corner = {windowRect.left, windowRect.top};
     ScreenToClient(parent, &corner);
     CloseEditorWindow();
-    width = windowRect.right - windowRect.left;
-    height = windowRect.bottom - windowRect.top;
     x = corner.x;
     y = corner.y;
   }

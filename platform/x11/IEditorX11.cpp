@@ -18,6 +18,9 @@ struct IEditorX11::Connection {
   Window parent = 0;
   Window window = 0;
   Pixmap picture = 0;  // the window's background; holds the panel
+  int screen = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
   GC gc = nullptr;
   XImage* image = nullptr;  // describes the surface's pixels, owns nothing
   bool lost = false;        // the server connection broke
@@ -161,8 +164,7 @@ void* IEditorX11::OpenInParent(void* parentWindow) noexcept {
   CheckLockFree("IEditorX11::OpenInParent");
   CloseEditorWindow();
   Window parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parentWindow));
-  KitSysBitmap* surface = Surface();
-  if (!parent || !surface || surface->Width() != Width() || surface->Height() != Height()) return nullptr;
+  if (!parent || !Surface()) return nullptr;
   SetParentWindow(parentWindow);
 
   Connection* c = new (std::nothrow) Connection;
@@ -175,39 +177,37 @@ void* IEditorX11::OpenInParent(void* parentWindow) noexcept {
   }
   XSetIOErrorExitHandler(c->display, &MarkConnectionLost, &c->lost);
   x_ = c;
+  // The server's resources came with the connection; no window exists yet,
+  // so a new scale only asks the host and remakes the surface.
+  double dpi = XftDpi(XResourceManagerString(c->display));
+  if (dpi > 0.0) SetScreenScaleFactor(dpi / 96.0);
+  KitSysBitmap* surface = Surface();
   bool ok = false;
-  {
+  if (surface && surface->Width() == Width() && surface->Height() == Height()) {
     ErrorTrap trap(c->display, true);
     XWindowAttributes parentAttributes;
     if (XGetWindowAttributes(c->display, parent, &parentAttributes) && parentAttributes.screen) {
-      int screen = XScreenNumberOfScreen(parentAttributes.screen);
-      Visual* visual = DefaultVisual(c->display, screen);
-      int depth = DefaultDepth(c->display, screen);
-      if (TakesPanelPixels(c->display, screen, visual, depth)) {
+      c->screen = XScreenNumberOfScreen(parentAttributes.screen);
+      c->visual = DefaultVisual(c->display, c->screen);
+      c->depth = DefaultDepth(c->display, c->screen);
+      if (TakesPanelPixels(c->display, c->screen, c->visual, c->depth) && MakePicture()) {
         unsigned width = static_cast<unsigned>(Width());
         unsigned height = static_cast<unsigned>(Height());
-        c->picture = XCreatePixmap(c->display, RootWindow(c->display, screen), width, height,
-                                   static_cast<unsigned>(depth));
         c->gc = XCreateGC(c->display, c->picture, 0, nullptr);
         XSetWindowAttributes attributes;
         attributes.background_pixmap = c->picture;
         attributes.border_pixel = 0;
-        attributes.colormap = DefaultColormap(c->display, screen);
+        attributes.colormap = DefaultColormap(c->display, c->screen);
         attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                                 KeyReleaseMask | StructureNotifyMask;
-        c->window = XCreateWindow(c->display, parent, 0, 0, width, height, 0, depth, InputOutput, visual,
+        c->window = XCreateWindow(c->display, parent, 0, 0, width, height, 0, c->depth, InputOutput, c->visual,
                                   CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
-        c->image = XCreateImage(c->display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                reinterpret_cast<char*>(surface->Pixels()), width, height, 32, Width() * 4);
-        if (c->image) {
-          c->image->byte_order = LittleEndian() ? LSBFirst : MSBFirst;
-          XMapWindow(c->display, c->window);
-          // Drawn at once: a host that never calls effEditIdle still shows
-          // the panel, kept on screen by the server from the background.
-          MarkAllDirty();
-          IRectangle area;
-          if (CollectDirtyArea(area)) DrawArea(area);
-        }
+        XMapWindow(c->display, c->window);
+        // Drawn at once: a host that never calls effEditIdle still shows
+        // the panel, kept on screen by the server from the background.
+        MarkAllDirty();
+        IRectangle area;
+        if (CollectDirtyArea(area)) DrawArea(area);
       }
     }
     ok = c->image && trap.Finish(c->display, c->lost) == 0 && !c->lost;
@@ -219,6 +219,76 @@ void* IEditorX11::OpenInParent(void* parentWindow) noexcept {
   captured_ = false;
   pressArmed_ = false;
   return WindowHandle();
+}
+
+double IEditorX11::XftDpi(const char* resources) noexcept {
+  static const char kKey[] = "Xft.dpi";
+  const char* line = resources;
+  while (line && *line) {
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool match = true;
+    for (int i = 0; kKey[i]; ++i) match = match && p[i] == kKey[i];
+    if (match) {
+      p += sizeof kKey - 1;
+      while (*p == ' ' || *p == '\t') ++p;
+      if (*p == ':') {
+        ++p;
+        while (*p == ' ' || *p == '\t') ++p;
+        // Read by hand: the host's locale may write decimals with a comma,
+        // and the server's resources always use a point.
+        double value = 0.0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits) value = value * 10.0 + (*p - '0');
+        if (*p == '.') {
+          double unit = 0.1;
+          for (++p; *p >= '0' && *p <= '9'; ++p, unit /= 10.0) value += (*p - '0') * unit;
+        }
+        return digits > 0 && value > 0.0 ? value : 0.0;
+      }
+    }
+    while (*line && *line != '\n') ++line;
+    if (*line == '\n') ++line;
+  }
+  return 0.0;
+}
+
+bool IEditorX11::MakePicture() noexcept {
+  Connection* c = x_;
+  KitSysBitmap* surface = Surface();
+  if (!c || !surface || surface->Width() != Width() || surface->Height() != Height()) return false;
+  unsigned width = static_cast<unsigned>(Width());
+  unsigned height = static_cast<unsigned>(Height());
+  c->picture = XCreatePixmap(c->display, RootWindow(c->display, c->screen), width, height,
+                             static_cast<unsigned>(c->depth));
+  c->image = XCreateImage(c->display, c->visual, static_cast<unsigned>(c->depth), ZPixmap, 0,
+                          reinterpret_cast<char*>(surface->Pixels()), width, height, 32, Width() * 4);
+  if (!c->image) return false;
+  c->image->byte_order = LittleEndian() ? LSBFirst : MSBFirst;
+  return true;
+}
+
+void IEditorX11::ScaleChanged() noexcept {
+  Connection* c = x_;
+  if (!c || c->lost || c->windowGone || !c->window) return;
+  CheckLockFree("IEditorX11::ScaleChanged");
+  ErrorTrap trap(c->display, true);
+  // The old image describes the old surface, which is gone.
+  if (c->image) {
+    c->image->data = nullptr;
+    XDestroyImage(c->image);
+    c->image = nullptr;
+  }
+  if (c->picture) XFreePixmap(c->display, c->picture);
+  c->picture = 0;
+  if (MakePicture()) {
+    XSetWindowBackgroundPixmap(c->display, c->window, c->picture);
+    XResizeWindow(c->display, c->window, static_cast<unsigned>(Width()), static_cast<unsigned>(Height()));
+    MarkAllDirty();
+    IRectangle area;
+    if (CollectDirtyArea(area)) DrawArea(area);
+  }
+  trap.Finish(c->display, c->lost);
 }
 
 void IEditorX11::CloseEditorWindow() noexcept {

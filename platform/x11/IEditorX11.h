@@ -13,8 +13,9 @@ namespace lumeta {
 // read, and the redraw check is run, when the host calls effEditIdle.
 // Every X call runs with an error handler of this class installed only
 // for its duration, so a vanished parent or server neither ends the host
-// nor reaches the host's own handlers. X types are kept out of this
-// header.
+// nor reaches the host's own handlers. The screen's scale is the server's
+// Xft.dpi resource (96 is 1x), read when the window opens. X types are
+// kept out of this header.
 class IEditorX11 : public IPlatformEditor {
  public:
   IEditorX11(IEffectBase* plugin, int width, int height, int frameRate) noexcept;
@@ -33,6 +34,12 @@ class IEditorX11 : public IPlatformEditor {
   void IdleEditorWindow() noexcept override;  // [gui-thread, no lock]
   // The display connection's socket while the window is open.
   int EventDescriptor() const noexcept override;  // [gui-thread]
+  // Resizes the open window and its picture to the new scale's panel.
+  void ScaleChanged() noexcept override;  // [gui-thread, no lock]
+
+  // The Xft.dpi value of a resource string as the server keeps it
+  // (RESOURCE_MANAGER), or 0 where it has none or not a number above 0.
+  static double XftDpi(const char* resources) noexcept;  // [any-thread]
 
   // True once the server connection broke or the parent (and with it the
   // child) was destroyed; the editor then does nothing until it is closed.
@@ -50,6 +57,9 @@ class IEditorX11 : public IPlatformEditor {
   void HandleButton(bool press, int button, int x, int y, unsigned modifiers, unsigned long time) noexcept;
   void HandleKey(const void* event) noexcept;
   void FreeConnection() noexcept;
+  // Makes the picture and the image for the surface at the current size;
+  // false when the server refused or memory ran out.
+  bool MakePicture() noexcept;
 
   Connection* x_ = nullptr;
   // Moves drag only between a press and the release of the left or right

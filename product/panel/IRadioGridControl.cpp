@@ -5,7 +5,14 @@ namespace lumeta {
 IRadioGridControl::IRadioGridControl(IEffectBase* plugin, int x, int y, int parameterIndex,
                                      const IBitmapStrip& strip, const IRectangle& selectionArea, int stateCount,
                                      int columnCount, int columnsAcrossX, bool dragSelects) noexcept
-    : IBitmapControl(plugin, x, y, parameterIndex, strip, IBlendMode{IBlendMethod::Normal, 1.0f}),
+    : IRadioGridControl(plugin, x, y, parameterIndex, IScaledStrip::Same(strip), selectionArea, stateCount,
+                        columnCount, columnsAcrossX, dragSelects) {}
+
+IRadioGridControl::IRadioGridControl(IEffectBase* plugin, int x, int y, int parameterIndex,
+                                     const IScaledStrip& strips, const IRectangle& selectionArea, int stateCount,
+                                     int columnCount, int columnsAcrossX, bool dragSelects) noexcept
+    : IBitmapControl(plugin, x, y, parameterIndex, strips, IBlendMode{IBlendMethod::Normal, 1.0f}),
+      layoutSelectionArea_(selectionArea),
       selectionArea_(selectionArea),
       stateCount_(stateCount),
       columnCount_(columnCount),
@@ -39,6 +46,11 @@ void IRadioGridControl::HandleMouseDown(int x, int y, const IMouseState&) noexce
 
 void IRadioGridControl::HandleMouseDrag(int x, int y, int, int, const IMouseState& state) noexcept {
   if (dragSelects_) HandleMouseDown(x, y, state);
+}
+
+void IRadioGridControl::ApplyScale(const EditorScale& scale) noexcept {
+  IBitmapControl::ApplyScale(scale);
+  selectionArea_ = scale.Outward(layoutSelectionArea_);
 }
 
 void IRadioGridControl::HandleDoubleClick(int x, int y, const IMouseState& state) noexcept {

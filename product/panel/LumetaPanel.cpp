@@ -24,8 +24,8 @@ struct Knob {
   int parameter;
 };
 
-IBitmapStrip Load(IPlatformEditor& editor, const PanelPicture& picture) noexcept {
-  return editor.LoadBitmapStrip(picture.id, picture.file, picture.frames);
+IScaledStrip Load(IPlatformEditor& editor, const PanelPicture& picture) noexcept {
+  return editor.LoadScaledStrip(picture.ids, picture.files, picture.frames);
 }
 
 void ClearIndices(PanelIndices& indices) noexcept {
@@ -44,15 +44,15 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, EditorWindowF
   if (!editor) return nullptr;
   const IBlendMode normal{IBlendMethod::Normal, 1.0f};
 
-  editor->SetBackground(kPictureBackground.id, kPictureBackground.file);
+  editor->SetScaledBackground(kPictureBackground.ids, kPictureBackground.files);
 
   const PanelPicture* const ringPictures[7] = {nullptr,        &kPictureRing1, &kPictureRing2, &kPictureRing3,
                                                &kPictureRing4, &kPictureRing5, &kPictureRing6};
-  IBitmapStrip rings[7];
+  IScaledStrip rings[7];
   for (int k = 1; k <= 6; ++k) rings[k] = Load(*editor, *ringPictures[k]);
-  IBitmapStrip freqBar = Load(*editor, kPictureFreqBar);
-  IBitmapStrip depthBar = Load(*editor, kPictureDepthBar);
-  IBitmapStrip lfoBar = Load(*editor, kPictureLfoBar);
+  IScaledStrip freqBar = Load(*editor, kPictureFreqBar);
+  IScaledStrip depthBar = Load(*editor, kPictureDepthBar);
+  IScaledStrip lfoBar = Load(*editor, kPictureLfoBar);
 
   PanelIndices built;
   ClearIndices(built);
@@ -63,8 +63,8 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, EditorWindowF
   built.depthMaskControl = editor->AddControl(new (std::nothrow) IBitmapControl(plugin, 323, 38, -1, depthBar, normal));
   built.lfoMaskControl = editor->AddControl(new (std::nothrow) IBitmapControl(plugin, 323, 38, -1, lfoBar, normal));
 
-  IBitmapStrip knob = Load(*editor, kPictureKnob);
-  IBitmapStrip stages = Load(*editor, kPictureStages);
+  IScaledStrip knob = Load(*editor, kPictureKnob);
+  IScaledStrip stages = Load(*editor, kPictureStages);
 
   editor->AddControl(new (std::nothrow) IKnobStripControl(plugin, 23, 48, 0, knob, kDragRatio));
   editor->AddControl(new (std::nothrow) IRadioGridControl(plugin, 70, 49, 1, stages, IRectangle{70, 49, 137, 78}, 6,
@@ -74,7 +74,7 @@ IEditor* BuildLumetaPanel(IEffectBase* plugin, void* moduleHandle, EditorWindowF
     editor->AddControl(new (std::nothrow) IKnobStripControl(plugin, k.x, 48, k.parameter, knob, kDragRatio));
   }
 
-  IBitmapStrip info = Load(*editor, kPictureInfo);
+  IScaledStrip info = Load(*editor, kPictureInfo);
   editor->AddControl(new (std::nothrow) IOverlayControl(plugin, 0, 0, -1, info, IRectangle{17, 12, 135, 32}));
 
   // A control lost to a failed allocation would shift every later index

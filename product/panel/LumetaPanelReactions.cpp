@@ -29,20 +29,22 @@ IEditorLink* LumetaPanelReactions::AttachPanel(IEffectBase& effect, EditorWindow
   return editor;
 }
 
-void LumetaPanelReactions::UpdateRings(IEffectBase& effect) const noexcept {
-  double mix = effect.Param(kMix)->Value();
+void LumetaPanelReactions::UpdateRings(IEditorLink* editor) const noexcept {
   for (int k = 1; k <= 6; ++k)
-    PushToControl(effect.Editor(), indices_.ringControls[k], k == stageIndex_ + 1 ? mix : 0.0);
+    PushToControl(editor, indices_.ringControls[k], k == stageIndex_ + 1 ? mixSetting_ : 0.0);
 }
 
 void LumetaPanelReactions::ParamChanged(IEffectBase& effect, int index) noexcept {
   IParameter* parameter = effect.Param(index);
   if (!parameter) return;
-  IEditorLink* editor = effect.Editor();
-  double v = parameter->Value();
+  ShowValue(effect.Editor(), index, parameter->Value());
+}
+
+void LumetaPanelReactions::ShowValue(IEditorLink* editor, int index, double v) noexcept {
   switch (index) {
     case kMix: {
-      UpdateRings(effect);
+      mixSetting_ = v;
+      UpdateRings(editor);
       bool grayed = 1.0 - v >= 1.0;
       if (editor) {
         for (int p = kStages; p <= kDepth; ++p) editor->SetParameterControlsGrayed(p, grayed);
@@ -51,7 +53,7 @@ void LumetaPanelReactions::ParamChanged(IEffectBase& effect, int index) noexcept
     }
     case kStages:
       stageIndex_ = StageIndexOf(v);
-      UpdateRings(effect);
+      UpdateRings(editor);
       break;
     case kFreq:
       freqSetting_ = v;

@@ -23,8 +23,12 @@ class LumetaPanelReactions : public LumetaParameterIndices {
   IEditorLink* AttachPanel(IEffectBase& effect,
                            EditorWindowFactory windowFactory) noexcept;  // [gui-thread, construction]
   // The parameter at index of effect has taken a new value.
-  void ParamChanged(IEffectBase& effect, int index) noexcept;            // [any-thread, lock held]
-  void ShowIndicator(IEditorLink* editor, double value) const noexcept;  // [any-thread, lock held]
+  void ParamChanged(IEffectBase& effect, int index) noexcept;  // [any-thread, lock held]
+  // The panel shows value (in the parameter's units) for the parameter at
+  // index: where what the panel shows is not the sound's own value, as on
+  // a VST3 controller.
+  void ShowValue(IEditorLink* editor, int index, double value) noexcept;  // [any-thread, lock held]
+  void ShowIndicator(IEditorLink* editor, double value) const noexcept;   // [any-thread, lock held]
 
   // Control indices; -1 where no panel was built. k counts sections, 1..6.
   int RingControl(int k) const noexcept { return static_cast<int>(indices_.ringControls[k]); }
@@ -34,10 +38,11 @@ class LumetaPanelReactions : public LumetaParameterIndices {
   double LfoMaskIndex() const noexcept { return indices_.lfoMaskControl; }
 
  private:
-  void UpdateRings(IEffectBase& effect) const noexcept;
+  void UpdateRings(IEditorLink* editor) const noexcept;
 
   PanelIndices indices_;
   int stageIndex_ = 3;
+  double mixSetting_ = 0.5;
   double freqSetting_ = 0.0;
   double depthSetting_ = 1.0;
 };

@@ -43,7 +43,12 @@ class TestEffect : public IEffectBase {
   void HostTimeInfo(void*) noexcept override {}
   void ResizeEditorFrame(int, int) noexcept override {}
   bool SendMidiToHost(const MidiMessage&) noexcept override { return false; }
+  bool RequestEditorSize(int width, int height) noexcept override {
+    calls.push_back({"size", width, static_cast<double>(height)});
+    return acceptsSize;
+  }
 
+  bool acceptsSize = false;
   std::vector<int> changed;
   std::vector<HostCall> calls;
 };

@@ -1,9 +1,12 @@
-// lumeta-fuzz-seeds <state-dir> <conversation-dir>: writes the fuzz
-// targets' seed corpus. The state seeds are the plug-in's own chunks, one
-// per program and the bank; the conversation seeds are short scripts, one
-// per kind of step, in the targets' input encoding.
+// lumeta-fuzz-seeds <state-dir> <conversation-dir> <vst3-state-dir>
+// <vst3-process-dir>: writes the fuzz targets' seed corpus. The state
+// seeds are the plug-in's own chunks, one per program and the bank (and
+// its VST3 state under each of the stream's manners); the conversation and
+// process seeds are short scripts, one per kind of step, in the targets'
+// input encoding.
 
 #include "tests/fuzz/FuzzHost.h"
+#include "tests/fuzz/Vst3FuzzHost.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +87,55 @@ std::vector<Bytes> ConversationSeeds() {
   return seeds;
 }
 
+// The first byte of the VST3 state target sets the stream's manners
+// (Vst3StateFuzz.cpp): read size, patches, trailing bytes, an early stop,
+// a program first, the controller too.
+std::vector<Bytes> Vst3StateSeeds() {
+  std::vector<Bytes> seeds;
+  Vst3FuzzHost host;
+  const Bytes state = host.TakeState();
+  for (unsigned char mode : {0x00, 0x01, 0x02, 0x08, 0x80, 0x89}) seeds.push_back(With(mode, state));
+  seeds.push_back(With(0x03, With(5, state)));
+  seeds.push_back(With(0x40, With(3, state)));
+  seeds.push_back(With(0x10, With(100, With(0, state))));
+  seeds.push_back(With(0x30, With(40, With(0, state))));
+  seeds.push_back(With(0, Bytes(state.begin(), state.begin() + 8)));
+  seeds.push_back({0});
+  // Patches on the own state: the version, a name's length, a flag, a value.
+  seeds.push_back({0x04, 4, 0, 0x01, 0, 0});
+  seeds.push_back({0x84, 8, 0, 0x80, 0, 0});
+  seeds.push_back({0x04, 30, 0, 0x02, 0, 0});
+  seeds.push_back({0x0C, 40, 0, 0x7F, 0x40, 0, 0, 0});
+  return seeds;
+}
+
+// Steps of the process target: action 0..4 is a process call (sample
+// size, frames, bus counts and peak selectors, a shape, then per bus a
+// channel selector and a shape, then the queues), 5 a setupProcessing, 6
+// setActive or setProcessing, 7 setBusArrangements.
+std::vector<Bytes> Vst3ProcessSeeds() {
+  std::vector<Bytes> seeds;
+  for (unsigned char size = 0; size < 4; ++size) {
+    Bytes script;
+    for (unsigned char frames = 0; frames < 17; ++frames) script.insert(script.end(), {0, size, frames, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    seeds.push_back(script);
+  }
+  // Queues: every id with points at edge offsets and values.
+  for (unsigned char id = 0; id < 13; ++id) {
+    seeds.push_back({0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 2, id, 5, 0, 0, 3, 1, 5, 6, 6, 7, 7, 8, 8, 3, 0x44, 4, 2, 0x82});
+  }
+  // Buses: channel counts, null tables and channels, in place.
+  for (unsigned char shape : {0x10, 0x20, 0x21, 0x80, 0x40}) {
+    for (unsigned char channels = 0; channels < 6; ++channels) {
+      seeds.push_back({0, 0, 7, 0, 0, 0, 0, channels, shape, channels, shape, 0, 0});
+    }
+  }
+  // A session: set-up changes, stop and start, mono, audio in between.
+  seeds.push_back({5, 1, 2, 0, 0, 1, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 6, 1,
+                   7, 1, 1, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 5, 3, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0});
+  return seeds;
+}
+
 }  // namespace
 
 }  // namespace lumeta
@@ -91,8 +143,8 @@ std::vector<Bytes> ConversationSeeds() {
 using namespace lumeta;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: lumeta-fuzz-seeds <state-dir> <conversation-dir>\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: lumeta-fuzz-seeds <state-dir> <conversation-dir> <vst3-state-dir> <vst3-process-dir>\n");
     return 2;
   }
   int number = 0;
@@ -102,6 +154,14 @@ int main(int argc, char** argv) {
   number = 0;
   for (const Bytes& seed : ConversationSeeds()) {
     if (!Write(argv[2], number++, seed)) return 1;
+  }
+  number = 0;
+  for (const Bytes& seed : Vst3StateSeeds()) {
+    if (!Write(argv[3], number++, seed)) return 1;
+  }
+  number = 0;
+  for (const Bytes& seed : Vst3ProcessSeeds()) {
+    if (!Write(argv[4], number++, seed)) return 1;
   }
   return 0;
 }

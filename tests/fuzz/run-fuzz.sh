@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset linux-fuzz: clang, ASan, UBSan) and
-# runs each for a fixed time, both side by side, from the committed seed
+# runs each for a fixed time, all side by side, from the committed seed
 # corpus in tests/fuzz/corpus/ plus what earlier runs found.
 #
 #   bash tests/fuzz/run-fuzz.sh [SECONDS]    seconds per target (default 60, CI's budget)
@@ -10,13 +10,13 @@
 # build/linux-fuzz/corpus/<target>/; an input that breaks an invariant or
 # trips a sanitizer is kept in build/linux-fuzz/artifacts/ and the script
 # fails. Replay one with: build/linux-fuzz/tests/fuzz/lumeta_fuzz_<target> FILE
-# (LUMETA_FUZZ_TRACE=1 prints the conversation target's steps).
+# (LUMETA_FUZZ_TRACE=1 prints the conversation and vst3_process targets' steps).
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$repo" || exit 1
 build=$repo/build/linux-fuzz
-targets=(state conversation)
+targets=(state conversation vst3_state vst3_process)
 mkdir -p "$repo/build"
 
 if ! cmake --preset linux-fuzz >"$build-configure.log" 2>&1; then
@@ -29,9 +29,11 @@ if ! cmake --build --preset linux-fuzz -j "${LUMETA_JOBS:-2}" >"$build-build.log
 fi
 
 if [ "${1:-}" = "--seeds" ]; then
-  rm -rf tests/fuzz/corpus/state tests/fuzz/corpus/conversation
-  mkdir -p tests/fuzz/corpus/state tests/fuzz/corpus/conversation
-  "$build/tests/fuzz/lumeta-fuzz-seeds" tests/fuzz/corpus/state tests/fuzz/corpus/conversation || exit 1
+  for t in "${targets[@]}"; do
+    rm -rf "tests/fuzz/corpus/$t"
+    mkdir -p "tests/fuzz/corpus/$t"
+  done
+  "$build/tests/fuzz/lumeta-fuzz-seeds" "${targets[@]/#/tests/fuzz/corpus/}" || exit 1
   echo "fuzz: seeds written to tests/fuzz/corpus/"
   exit 0
 fi

@@ -56,6 +56,8 @@ VstIntPtr VST_CALL HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index
       return 1;
     case audioMasterGetVendorVersion:
       return kHostVendorVersion;
+    case audioMasterSizeWindow:
+      return log->acceptsSizeWindow ? 1 : 0;
     default:
       return 0;
   }

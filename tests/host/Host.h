@@ -25,6 +25,8 @@ struct HostRequest {
 // What the host remembers about one instance; the record's user field,
 // which belongs to the host, points at it once the entry has returned.
 struct InstanceLog {
+  // What the host answers to audioMasterSizeWindow: 1 when it resizes.
+  bool acceptsSizeWindow = false;
   std::vector<HostRequest> requests;
   int Count(VstInt32 opcode) const;
 };

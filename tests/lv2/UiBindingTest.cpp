@@ -3,18 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <lv2/atom/atom.h>
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "editor/IControl.h"
 #include "editor/IEditor.h"
+#include "kit/KitSysBitmap.h"
 #include "lv2/uibundle/LumetaUiEffect.h"
 #include "lv2/ui/ILv2Ui.h"
 
 // Last: Xlib's macros (None among them) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace lumeta {
 
@@ -33,6 +38,8 @@ struct Recorder {
   std::vector<Write> writes;
   std::vector<Touch> touches;
   int width = 0, height = 0;
+  int resizeAnswer = 0;  // 0: the host resized
+  std::vector<std::string> uris;
 
   static void OnWrite(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
                       const void* buffer) {
@@ -48,7 +55,15 @@ struct Recorder {
   static int OnResize(LV2UI_Feature_Handle handle, int w, int h) {
     static_cast<Recorder*>(handle)->width = w;
     static_cast<Recorder*>(handle)->height = h;
-    return 0;
+    return static_cast<Recorder*>(handle)->resizeAnswer;
+  }
+  static LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri) {
+    std::vector<std::string>& uris = static_cast<Recorder*>(handle)->uris;
+    for (std::size_t i = 0; i < uris.size(); ++i) {
+      if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+    }
+    uris.push_back(uri);
+    return static_cast<LV2_URID>(uris.size());
   }
 };
 
@@ -68,17 +83,53 @@ class UiBinding : public testing::Test {
       XCloseDisplay(display);
     }
   }
-  ILv2Ui* Open(bool withParent = true, bool withTouch = true) {
+  ILv2Ui* Open(bool withParent = true, bool withTouch = true, float scaleFactor = 0.0f) {
     parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(parent)};
     touchFeature = {LV2_UI__touch, &touch};
     resizeFeature = {LV2_UI__resize, &resize};
-    std::vector<const LV2_Feature*> features = {&resizeFeature};
+    mapFeature = {LV2_URID__map, &map};
+    std::vector<const LV2_Feature*> features = {&resizeFeature, &mapFeature};
     if (withParent) features.push_back(&parentFeature);
     if (withTouch) features.push_back(&touchFeature);
+    if (scaleFactor > 0.0f) {
+      factor = scaleFactor;
+      options[0] = ScaleOption(&factor);
+      optionsFeature = {LV2_OPTIONS__options, options};
+      features.push_back(&optionsFeature);
+    }
     features.push_back(nullptr);
     return ILv2Ui::Create(LumetaLv2UiProduct(), &Recorder::OnWrite, &host, &widget, features.data());
   }
   void Send(std::uint32_t port, float value) { ui->PortEvent(port, sizeof value, 0, &value); }
+  LV2_Options_Option ScaleOption(const float* value) {
+    return LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0, Recorder::Map(&host, LV2_UI__scaleFactor), sizeof(float),
+                              Recorder::Map(&host, LV2_ATOM__Float), value};
+  }
+  // The widget's size as the server has it, and whether it shows the
+  // editor's surface.
+  bool WindowShowsPanel(int width, int height) {
+    XWindowAttributes a;
+    Window window = reinterpret_cast<Window>(widget);
+    XSync(display, False);
+    if (!XGetWindowAttributes(display, window, &a) || a.width != width || a.height != height) {
+      ADD_FAILURE() << "the window is " << a.width << "x" << a.height;
+      return false;
+    }
+    ui->Idle();
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return false;
+    const KitSysBitmap* surface = static_cast<IEditor*>(ui->Effect().Editor())->Surface();
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        differing += (XGetPixel(image, x, y) & 0xFFFFFF) != (surface->Row(y)[x] & 0xFFFFFF) ? 1 : 0;
+      }
+    }
+    XDestroyImage(image);
+    EXPECT_EQ(differing, 0);
+    return differing == 0;
+  }
   IControl* ControlFor(int parameter) {
     IEditor* editor = static_cast<IEditor*>(ui->Effect().Editor());
     for (int i = 0; i < editor->ControlCount(); ++i) {
@@ -92,7 +143,10 @@ class UiBinding : public testing::Test {
   Recorder host;
   LV2UI_Touch touch{&host, &Recorder::OnTouch};
   LV2UI_Resize resize{&host, &Recorder::OnResize};
-  LV2_Feature parentFeature{}, touchFeature{}, resizeFeature{};
+  LV2_URID_Map map{&host, &Recorder::Map};
+  float factor = 1.0f;
+  LV2_Options_Option options[2] = {};
+  LV2_Feature parentFeature{}, touchFeature{}, resizeFeature{}, mapFeature{}, optionsFeature{};
   LV2UI_Widget widget = nullptr;
   ILv2Ui* ui = nullptr;
 };
@@ -183,6 +237,38 @@ TEST_F(UiBinding, WithoutTouchEditsStillReachTheHost) {
   ui->Effect().EndParamEdit(LumetaParameterIndices::kMix);
   EXPECT_EQ(host.writes.size(), 1u);
   EXPECT_TRUE(host.touches.empty());
+}
+
+TEST_F(UiBinding, TheHostsScaleFactorSizesThePanelAtOpeningAndWhileOpen) {
+  ui = Open(true, true, 2.0f);
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(host.width, 848);
+  EXPECT_EQ(host.height, 208);
+  EXPECT_TRUE(WindowShowsPanel(848, 208));
+
+  ILv2Ui::Descriptor descriptor{};
+  ILv2Ui::FillDescriptor(descriptor, LumetaLv2UiProduct());
+  const auto* interface =
+      static_cast<const LV2_Options_Interface*>(descriptor.lv2.extension_data(LV2_OPTIONS__interface));
+  ASSERT_NE(interface, nullptr);
+  float next = 1.5f;
+  LV2_Options_Option set[2] = {ScaleOption(&next), {}};
+  EXPECT_EQ(interface->set(ui, set), static_cast<std::uint32_t>(LV2_OPTIONS_SUCCESS));
+  EXPECT_EQ(host.width, 636);
+  EXPECT_EQ(host.height, 156);
+  EXPECT_TRUE(WindowShowsPanel(636, 156));
+
+  // A host that cannot resize keeps the panel where it is, still drawn.
+  host.resizeAnswer = 1;
+  next = 1.0f;
+  EXPECT_EQ(interface->set(ui, set), static_cast<std::uint32_t>(LV2_OPTIONS_ERR_BAD_VALUE));
+  EXPECT_EQ(ui->Effect().Editor()->EditorWidth(), 636);
+  EXPECT_TRUE(WindowShowsPanel(636, 156));
+  // Anything but a float factor is refused as such.
+  LV2_Options_Option wrong[2] = {{LV2_OPTIONS_INSTANCE, 0, Recorder::Map(&host, LV2_UI__scaleFactor), 2,
+                                  Recorder::Map(&host, LV2_ATOM__Float), &next},
+                                 {}};
+  EXPECT_EQ(interface->set(ui, wrong), static_cast<std::uint32_t>(LV2_OPTIONS_ERR_BAD_VALUE));
 }
 
 }  // namespace

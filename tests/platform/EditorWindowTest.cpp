@@ -8,6 +8,7 @@
 #include "tests/framework/TestEffect.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace lumeta {
 
@@ -68,6 +69,38 @@ TEST(EditorWindow, OpensAndClosesRepeatedlyMarksControlsAndClosesOnDestruction) 
     EXPECT_EQ(IEditorWin::ClassUseCount(), 1);
   }
   EXPECT_EQ(IEditorWin::ClassUseCount(), 0);
+}
+
+TEST(EditorWindow, NewDensityResizesTheWindowWhereTheHostAgrees) {
+  TestEffect plugin(1);
+  IEditorWin editor(&plugin, 424, 104, 25);
+  editor.PrepareSurfaces();
+  HWND window = static_cast<HWND>(editor.OpenInParent(kMessageOnlyParent));
+  ASSERT_NE(window, nullptr);
+  RECT client = {0, 0, 0, 0};
+  struct Case {
+    UINT message;
+    WPARAM dpi;
+    bool agrees;
+    double scale;
+    LONG width, height;
+  };
+  // WM_DPICHANGED gives the DPI; after the parent's change the window asks
+  // for its own, which a message-only parent keeps at the system's.
+  const Case kCases[] = {{0x02E0, MAKEWPARAM(192, 192), true, 2.0, 848, 208},
+                         {0x02E0, MAKEWPARAM(144, 144), false, 2.0, 848, 208},
+                         {0x02E0, MAKEWPARAM(144, 144), true, 1.5, 636, 156},
+                         {0x02E3, 0, true, 1.0, 424, 104}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.dpi));
+    plugin.acceptsSize = c.agrees;
+    SendMessageA(window, c.message, c.dpi, 0);
+    EXPECT_EQ(editor.ScaleFactor(), c.scale);
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, c.width);
+    EXPECT_EQ(client.bottom, c.height);
+  }
+  editor.CloseEditorWindow();
 }
 
 }  // namespace

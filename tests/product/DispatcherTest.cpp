@@ -1,5 +1,7 @@
 #include "tests/product/LumetaFixture.h"
 
+#include "LumetaVersion.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -26,7 +28,7 @@ TEST_F(Dispatcher, PlainAnswers) {
       {"program", effGetProgram, 0, 0, 0},
       {"automatable", effCanBeAutomated, 3, 0, 1},
       {"category", effGetPlugCategory, 0, 0, kPlugCategEffect},
-      {"vendor version", effGetVendorVersion, 0, 0, 10001},
+      {"vendor version", effGetVendorVersion, 0, 0, LUMETA_VERSION_DECIMAL},
       {"tail", effGetTailSize, 0, 0, 0},
       {"vst version", effGetVstVersion, 0, 0, 2400},
       {"edit idle", effEditIdle, 0, 0, 0},

@@ -1,6 +1,8 @@
 #include "tests/product/LumetaFixture.h"
 #include "math/PortableMath.h"
 
+#include "LumetaVersion.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,7 +20,7 @@ TEST_F(EffectClass, RecordShowsTheProductIdentity) {
   EXPECT_EQ(effect->numInputs, 2);
   EXPECT_EQ(effect->numOutputs, 2);
   EXPECT_EQ(effect->uniqueID, 0x7A4A4175);
-  EXPECT_EQ(effect->version, 10001);
+  EXPECT_EQ(effect->version, LUMETA_VERSION_DECIMAL);
   EXPECT_EQ(effect->ioRatio, 1.0f);
   EXPECT_EQ(effect->object, plugin);
   EXPECT_EQ(effect->flags & 0x1018, 0x1018);

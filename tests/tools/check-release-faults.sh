@@ -10,7 +10,8 @@ set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$repo" || exit 1
-[ -f dist/SHA256SUMS ] || { echo "check-release-faults: run tools/build-release.sh first" >&2; exit 2; }
+dist=${LUMETA_DIST:-$repo/dist}
+[ -f "$dist/SHA256SUMS" ] || { echo "check-release-faults: run tools/build-release.sh first" >&2; exit 2; }
 version=$(sed -n 's/^project(Lumeta VERSION \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' CMakeLists.txt)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export TZ=UTC LC_ALL=C
@@ -21,6 +22,7 @@ trap 'rm -rf "$tmp"' EXIT
 x64=Lumeta-$version-windows-x64
 x86=Lumeta-$version-windows-x86
 linux=Lumeta-$version-linux-x86_64
+deb=lumeta_${version}_amd64.deb
 
 resum() { (cd "$1" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort | xargs sha256sum >SHA256SUMS); }
 
@@ -46,6 +48,17 @@ archive_changed_after_summing() {
 stray_file_in_dist() {
   echo stray >"$1/notes.txt"
 }
+guide_with_unix_line_endings() {
+  mkdir -p "$1/x" && unzip -q "$1/$x64.zip" -d "$1/x" && sed -i 's/\r$//' "$1/x/$x64/USER-GUIDE.md"
+  touch -d "@$epoch" "$1/x/$x64/USER-GUIDE.md"
+  rm "$1/$x64.zip" && (cd "$1/x" && find . -type f -printf '%P\n' | sort | zip -X -D -q -@ "$1/$x64.zip")
+  rm -rf "$1/x" && resum "$1"
+}
+stray_file_in_the_package() {
+  dpkg-deb -R "$1/$deb" "$1/x" && echo stray >"$1/x/usr/share/doc/lumeta/notes.txt"
+  find "$1/x" -exec touch -h -d "@$epoch" {} +
+  dpkg-deb --root-owner-group -b "$1/x" "$1/$deb" >/dev/null && rm -rf "$1/x" && resum "$1"
+}
 
 cases=(
   "extra_member|$x64.zip holds"
@@ -53,13 +66,15 @@ cases=(
   "debug_file_of_the_other_build|the debug link's checksum does not match"
   "archive_changed_after_summing|SHA256SUMS does not match"
   "stray_file_in_dist|dist/ holds"
+  "guide_with_unix_line_endings|USER-GUIDE.md has lines without CRLF"
+  "stray_file_in_the_package|$deb holds"
 )
 
 failures=0
 for entry in "${cases[@]}"; do
   name=${entry%%|*} want=${entry#*|}
   copy=$tmp/$name
-  cp -R dist "$copy"
+  cp -R "$dist" "$copy"
   if ! "$name" "$copy"; then
     echo "FAIL $name: could not prepare the case"
     failures=$((failures + 1))

@@ -5,6 +5,17 @@ Every multi-frame picture is one tall SVG whose frames are stacked
 vertically, so rsvg-convert renders a finished strip in one pass and the
 frame offsets are exact (frame k starts at row (k - 1) * frame height).
 
+  build-art-svg.py FOLDER [SCALE]      SCALE: 1 (default), 1.5 or 2
+
+At a scale s every picture is drawn from the same shapes, s times as
+large, on a whole-pixel grid: a frame of w x h panel pixels becomes
+ceil(w s) x ceil(h s) pixels, and the editor puts a control at
+floor(x s), floor(y s). Where x s falls between two pixels (only at 1.5)
+the panel draws the fixed part under a control (a knob's body, the Mix
+groove, the stage pad, the bar track) at that pixel too, so that what the
+strips draw meets it exactly. At 1 the sources are the ones the committed
+1x pictures were made from, text for text.
+
 Light falls from the top left everywhere: raised parts are lit on their
 upper-left edge and shaded on the lower right, recessed parts the reverse.
 """
@@ -42,10 +53,53 @@ BAR_RED = "#a3201f"
 
 CAPTION_Y = 93.0
 
+RING_POS = (18, 43)  # the Mix ring's draw area: the knob's less 5 px
 
-def svg(width, height, body, defs=""):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
-            f'viewBox="0 0 {width} {height}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
+S = 1.0  # the scale being drawn, set by main()
+
+
+def num(v):
+    """A coordinate as SVG text: whole numbers without a decimal point."""
+    if abs(v - round(v)) < 1e-9:
+        return str(int(round(v)))
+    return f"{v:.10f}".rstrip("0")
+
+
+def px(n):
+    """Pixels at the scale of n panel pixels, rounded up: a frame's size."""
+    return int(math.ceil(n * S - 1e-9))
+
+
+def frame(n):
+    """A frame's size in panel pixels: a whole number of pixels at S."""
+    return n if S == 1 else px(n) / S
+
+
+def snap(v):
+    """Where the editor puts a control at v, in panel pixels: floor(v S) / S."""
+    return v if S == 1 else math.floor(v * S + 1e-9) / S
+
+
+def frame_group(k, height):
+    """The transform of frame k (from 1) of a strip of frames height high."""
+    if S == 1:
+        return f"translate(0,{(k - 1) * height})"
+    return f"translate(0,{(k - 1) * px(height)}) scale({num(S)})"
+
+
+def svg(width, height, body, defs="", frames=1):
+    """A picture of width x height panel pixels, frames of them stacked.
+
+    Strips scale each frame themselves (frame_group); a single picture
+    is scaled here."""
+    if S == 1:
+        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+                f'viewBox="0 0 {width} {height}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
+    w, h = px(width), px(height / frames) * frames
+    if frames == 1:
+        body = f'<g transform="scale({num(S)})">\n{body}\n</g>'
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+            f'viewBox="0 0 {w} {h}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
 
 
 def polar(cx, cy, r, deg):
@@ -141,7 +195,9 @@ def stage_cells(highlight):
     columns 0-22, 23-44, 45-66 and rows 0-14, 15-28.
     """
     xs, ys = [0, 23, 45, 67], [0, 15, 29]
-    out = [f'<rect x="0" y="0" width="{STAGE_W}" height="{STAGE_H}" fill="#1c1e21"/>']
+    # The pad fills the whole frame, which at 1.5 is a part of a pixel
+    # larger than the cells.
+    out = [f'<rect x="0" y="0" width="{num(frame(STAGE_W))}" height="{num(frame(STAGE_H))}" fill="#1c1e21"/>']
     for n in range(6):
         col, row = n % 3, n // 3
         x0, x1 = xs[col] + 1, xs[col + 1] - 1
@@ -203,20 +259,21 @@ def background():
     b.append(text(298, 25.2, "STEREO PHASER", 7.6, "#c9ccd1", anchor="end", spacing=0.9))
 
     # Mix knob: a recessed groove that the coloured ring lights up.
-    mcx, mcy = MIX[0] + KNOB / 2, MIX[1] + KNOB / 2
+    mix = (snap(MIX[0]), snap(MIX[1]))
+    mcx, mcy = mix[0] + KNOB / 2, mix[1] + KNOB / 2
     groove = arc_path(mcx, mcy, 18.0, SWEEP_START - 3, SWEEP_START + SWEEP_SPAN + 3)
     b.append(f'<path d="{groove}" fill="none" stroke="#f7f8f9" stroke-width="4.6" transform="translate(0.5,0.6)"/>')
     b.append(f'<path d="{groove}" fill="none" stroke="#26292d" stroke-width="4.4"/>')
     b.append(f'<path d="{groove}" fill="none" stroke="#3b3f44" stroke-width="2.2"/>')
-    b.append(knob_body(*MIX, "mix", ticks=False))
-    b.append(engraved(mcx, CAPTION_Y, "MIX", 8.5))
+    b.append(knob_body(*mix, "mix", ticks=False))
+    b.append(engraved(MIX[0] + KNOB / 2, CAPTION_Y, "MIX", 8.5))
 
     # Stage selector: a bezel around an unlit pad, so a grayed selector
     # fades into the same pad instead of into bare metal.
-    sx, sy = STAGES
-    b.append(inset_rect(sx - 2, sy - 2, STAGE_W + 4, STAGE_H + 4, 2.5, "#1c1e21", dark="#767b81"))
-    b.append(f'<g transform="translate({sx},{sy})">{stage_cells(None)}</g>')
-    b.append(engraved(sx + STAGE_W / 2, CAPTION_Y, "STAGES", 8.5))
+    sx, sy = snap(STAGES[0]), snap(STAGES[1])
+    b.append(inset_rect(sx - 2, sy - 2, frame(STAGE_W) + 4, frame(STAGE_H) + 4, 2.5, "#1c1e21", dark="#767b81"))
+    b.append(f'<g transform="translate({num(sx)},{num(sy)})">{stage_cells(None)}</g>')
+    b.append(engraved(STAGES[0] + STAGE_W / 2, CAPTION_Y, "STAGES", 8.5))
 
     # LFO box.
     b.append(inset_rect(312, 9, 100, 88, 4, "url(#box)", dark="#a3a7ad"))
@@ -224,12 +281,12 @@ def background():
     for x0, x1 in ((322, 347), (380, 405)):
         b.append(f'<line x1="{x0}" y1="25.5" x2="{x1}" y2="25.5" stroke="#8b9096" stroke-width="1"/>')
         b.append(f'<line x1="{x0}" y1="26.5" x2="{x1}" y2="26.5" stroke="#f2f3f5" stroke-width="1"/>')
-    bx, by = LFO_BAR
+    bx, by = snap(LFO_BAR[0]), snap(LFO_BAR[1])
     b.append(inset_rect(bx - 1, by - 1, BAR_W + 2, BAR_H + 2, 1, "#3a3e44", dark="#7e838a"))
-    b.append(f'<rect x="{bx}" y="{by}" width="{BAR_W}" height="{BAR_H}" fill="url(#track)"/>')
+    b.append(f'<rect x="{num(bx)}" y="{num(by)}" width="{BAR_W}" height="{BAR_H}" fill="url(#track)"/>')
 
     for name, (x, y) in KNOBS.items():
-        b.append(knob_body(x, y, name))
+        b.append(knob_body(snap(x), snap(y), name))
         b.append(engraved(x + KNOB / 2, CAPTION_Y, name, 8.5))
 
     defs = (BADGE_DEFS + KNOB_DEFS + STAGE_DEFS +
@@ -253,30 +310,33 @@ def knob_strip():
         a = frame_angle(k, KNOB_FRAMES)
         x0, y0 = polar(c, c, 3.8, a)
         x1, y1 = polar(c, c, 11.0, a)
-        oy = (k - 1) * KNOB
         frames.append(
-            f'<g transform="translate(0,{oy})">'
+            f'<g transform="{frame_group(k, KNOB)}">'
             f'<line x1="{x0 + 0.45:.3f}" y1="{y0 + 0.55:.3f}" x2="{x1 + 0.45:.3f}" y2="{y1 + 0.55:.3f}" '
             f'stroke="#ffffff" stroke-opacity="0.6" stroke-width="2.6" stroke-linecap="round"/>'
             f'<line x1="{x0:.3f}" y1="{y0:.3f}" x2="{x1:.3f}" y2="{y1:.3f}" '
             f'stroke="#3a3d42" stroke-width="2.5" stroke-linecap="round"/></g>')
-    return svg(KNOB, KNOB * KNOB_FRAMES, "\n".join(frames))
+    return svg(KNOB, KNOB * KNOB_FRAMES, "\n".join(frames), frames=KNOB_FRAMES)
 
 
 def ring_strip(colour):
     c = RING / 2
+    # The ring surrounds the knob where the panel drew the knob's body;
+    # at 1.5 the two areas snap to pixels by different fractions.
+    dx = (snap(MIX[0]) - MIX[0]) - (snap(RING_POS[0]) - RING_POS[0])
+    dy = (snap(MIX[1]) - MIX[1]) - (snap(RING_POS[1]) - RING_POS[1])
+    shift = f" translate({num(dx)},{num(dy)})" if dx or dy else ""
     frames = []
     for k in range(2, KNOB_FRAMES + 1):  # frame 1 stays empty: no Mix
         a = frame_angle(k, KNOB_FRAMES)
-        oy = (k - 1) * RING
         d = arc_path(c, c, 18.0, SWEEP_START, a)
         hl = arc_path(c, c, 18.9, SWEEP_START, a)
         frames.append(
-            f'<g transform="translate(0,{oy})">'
+            f'<g transform="{frame_group(k, RING)}{shift}">'
             f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="3.2" stroke-linecap="butt"/>'
             f'<path d="{hl}" fill="none" stroke="#ffffff" stroke-opacity="0.45" stroke-width="0.9" stroke-linecap="butt"/>'
             f'</g>')
-    return svg(RING, RING * KNOB_FRAMES, "\n".join(frames))
+    return svg(RING, RING * KNOB_FRAMES, "\n".join(frames), frames=KNOB_FRAMES)
 
 
 def bar_piece(x0, x1):
@@ -296,19 +356,28 @@ def bar_strip(kind):
             body = bar_piece(0, pos)
         elif kind == "depth":
             body = bar_piece(pos, BAR_W)
-        else:
+        elif S == 1:
             # 79 frames over 81 columns: a 3-pixel marker moves one whole
             # pixel per frame, so it stays sharp at every position.
             left = k - 1
             body = (f'<rect x="{left}" y="0" width="3" height="{BAR_H}" fill="#ffffff" opacity="0.75"/>'
                     f'<rect x="{left + 1}" y="0" width="1" height="{BAR_H}" fill="#ffffff"/>')
-        frames.append(f'<g transform="translate(0,{(k - 1) * BAR_H})">{body}</g>')
-    return svg(BAR_W, BAR_H * BAR_FRAMES, "\n".join(frames))
+        else:
+            # The same marker on whole pixels of the scale: its edges are
+            # rounded to pixels rather than drawn half-covered.
+            left = math.floor((k - 1) * S + 0.5)
+            width, core = math.floor(3 * S + 0.5), math.floor(S + 0.5)
+            inner = left + (width - core) // 2
+            body = (f'<rect x="{num(left / S)}" y="0" width="{num(width / S)}" height="{BAR_H}" '
+                    f'fill="#ffffff" opacity="0.75"/>'
+                    f'<rect x="{num(inner / S)}" y="0" width="{num(core / S)}" height="{BAR_H}" fill="#ffffff"/>')
+        frames.append(f'<g transform="{frame_group(k, BAR_H)}">{body}</g>')
+    return svg(BAR_W, BAR_H * BAR_FRAMES, "\n".join(frames), frames=BAR_FRAMES)
 
 
 def stage_strip():
-    frames = [f'<g transform="translate(0,{(k - 1) * STAGE_H})">{stage_cells(k)}</g>' for k in range(1, 7)]
-    return svg(STAGE_W, STAGE_H * 6, "\n".join(frames), STAGE_DEFS)
+    frames = [f'<g transform="{frame_group(k, STAGE_H)}">{stage_cells(k)}</g>' for k in range(1, 7)]
+    return svg(STAGE_W, STAGE_H * 6, "\n".join(frames), STAGE_DEFS, frames=6)
 
 
 def info():
@@ -341,7 +410,12 @@ def info():
 
 
 def main():
+    global S
     out = sys.argv[1] if len(sys.argv) > 1 else "."
+    if len(sys.argv) > 2:
+        S = float(sys.argv[2])
+        if S not in (1.0, 1.5, 2.0):
+            sys.exit(f"build-art-svg.py: the scale is 1, 1.5 or 2, not {sys.argv[2]}")
     os.makedirs(out, exist_ok=True)
     files = {"bg.svg": background(), "knob.svg": knob_strip(), "stages.svg": stage_strip(),
              "freq__mask.svg": bar_strip("freq"), "depth__mask.svg": bar_strip("depth"),

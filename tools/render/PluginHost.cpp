@@ -1,5 +1,7 @@
 #include "tools/render/PluginHost.h"
 
+#include "LumetaVersion.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -19,7 +21,7 @@ VstIntPtr VST_CALL HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
       if (ptr) std::strcpy(static_cast<char*>(ptr), "Merovance");
       return 1;
     case audioMasterGetVendorVersion:
-      return 10001;
+      return LUMETA_VERSION_DECIMAL;
     default:
       return 0;
   }

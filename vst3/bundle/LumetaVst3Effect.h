@@ -16,6 +16,9 @@ class LumetaVst3Effect : public LumetaSoundHooks<IEffectVST3> {
 
  protected:
   void ParamShown(int index) noexcept override { panel_.ParamChanged(*this, index); }  // [any-thread, lock held]
+  void ControllerValueShown(int index, double value) noexcept override {               // [gui-thread, lock held]
+    panel_.ShowValue(Editor(), index, value);
+  }
 
  private:
   LumetaPanelReactions panel_;

@@ -2,6 +2,8 @@
 
 #include "tests/host/Host.h"
 
+#include "LumetaVersion.h"
+
 #include <cstring>
 #include <string>
 
@@ -98,7 +100,7 @@ TESTHOST_CHECK(DispatcherOpenAsksOnce, "dispatcher.openAsksOnce") {
   int asked = host.Log(effect).Count(audioMasterGetProductString);
   if (asked != 1) host.Fail("the host was asked for its product text %d times", asked);
   if (host.Dispatch(effect, effGetVstVersion) != 2400) host.Fail("VST version");
-  if (host.Dispatch(effect, effGetVendorVersion) != 10001) host.Fail("vendor version");
+  if (host.Dispatch(effect, effGetVendorVersion) != LUMETA_VERSION_DECIMAL) host.Fail("vendor version");
   if (host.Dispatch(effect, effGetPlugCategory) != kPlugCategEffect) host.Fail("category");
 }
 

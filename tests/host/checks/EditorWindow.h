@@ -36,6 +36,13 @@ class EditorWindow {
   // a host gives it to redraw what changed.
   virtual bool Capture(Picture& picture) = 0;
   virtual bool CaptureRedrawn(Picture& picture) = 0;
+  // The same for the window's top-left width x height pixels, at any
+  // scale, after the time to redraw.
+  virtual bool CaptureSizeRedrawn(Picture& picture, int width, int height) = 0;
+  // The host's window takes a size the plug-in asked for.
+  virtual void ResizeFrame(int width, int height) = 0;
+  // The editor window's size as the window system has it.
+  virtual bool ChildSize(int& width, int& height) = 0;
 
   // The left button, at panel coordinates.
   virtual void Press(int x, int y, unsigned keys = kNoKeys) = 0;

@@ -8,6 +8,11 @@
 namespace lumeta {
 
 bool SavePng(const std::string& path, const Picture& picture) {
+  return SavePngSized(path, picture, kPanelWidth, kPanelHeight);
+}
+
+bool SavePngSized(const std::string& path, const Picture& picture, int width, int height) {
+  if (picture.size() != static_cast<std::size_t>(width) * height) return false;
   std::vector<unsigned char> rgb(picture.size() * 3);
   for (std::size_t i = 0; i < picture.size(); ++i) {
     rgb[i * 3] = static_cast<unsigned char>(picture[i] >> 16);
@@ -17,10 +22,10 @@ bool SavePng(const std::string& path, const Picture& picture) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = kPanelWidth;
-  image.height = kPanelHeight;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), kPanelWidth * 3, nullptr) != 0;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr) != 0;
 }
 
 bool LoadPng(const std::string& path, Picture& picture) {

@@ -49,4 +49,24 @@ bool ReferencePanel::Compose(Picture& picture) {
   return true;
 }
 
+bool ReferencePanel::ComposeAt(double factor, Picture& picture, int& width, int& height) {
+  if (!effect_) return false;
+  IEditor* editor = static_cast<IEditor*>(static_cast<IEffectVST*>(effect_->object)->Editor());
+  // Never opened, so the factor applies at once.
+  if (!editor || !editor->SetHostScaleFactor(factor) || !editor->Surface()) {
+    host_.Fail("the in-process reference takes no scale factor %g", factor);
+    return false;
+  }
+  width = editor->Width();
+  height = editor->Height();
+  editor->MarkAllDirty();
+  editor->DrawArea(IRectangle{0, 0, width, height});
+  picture.assign(static_cast<std::size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = editor->Surface()->Row(y);
+    for (int x = 0; x < width; ++x) picture[static_cast<std::size_t>(y) * width + x] = row[x] & 0xFFFFFF;
+  }
+  return true;
+}
+
 }  // namespace lumeta

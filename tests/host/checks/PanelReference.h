@@ -19,6 +19,8 @@ class ReferencePanel {
 
   AEffect* Effect() const { return effect_; }
   bool Compose(Picture& picture);
+  // The panel at the host factor's scale, width x height pixels.
+  bool ComposeAt(double factor, Picture& picture, int& width, int& height);
 
  private:
   HostContext& host_;

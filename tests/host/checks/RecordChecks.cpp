@@ -2,6 +2,8 @@
 
 #include "tests/host/Host.h"
 
+#include "LumetaVersion.h"
+
 #include <cstring>
 
 namespace lumeta {
@@ -26,7 +28,7 @@ const FieldExpectation kFields[] = {
     {"record.flags", [](const AEffect& e) { return e.flags; },
      (LUMETA_HAS_WINDOW ? effFlagsHasEditor : 0) | effFlagsCanMono | effFlagsCanReplacing | effFlagsCanDoubleReplacing, true},
     {"record.uniqueID", [](const AEffect& e) { return e.uniqueID; }, 0x7A4A4175, true},
-    {"record.version", [](const AEffect& e) { return e.version; }, 10001, false},
+    {"record.version", [](const AEffect& e) { return e.version; }, LUMETA_VERSION_DECIMAL, false},
     {"record.initialDelay", [](const AEffect& e) { return e.initialDelay; }, 0, false},
 };
 

@@ -157,12 +157,30 @@ bool WinEditorSession::WaitTicks(int count) {
 }
 
 // What the editor window shows, read from its device context.
-bool WinEditorSession::Capture(Picture& picture) {
+bool WinEditorSession::Capture(Picture& picture) { return CaptureArea(picture, kPanelWidth, kPanelHeight); }
+
+void WinEditorSession::ResizeFrame(int width, int height) {
+  // The frame's client area takes the panel, as a host sizes it.
+  RECT r = {0, 0, width, height};
+  AdjustWindowRect(&r, static_cast<DWORD>(GetWindowLongA(frame_, GWL_STYLE)), FALSE);
+  SetWindowPos(frame_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+  PumpPending();
+}
+
+bool WinEditorSession::ChildSize(int& width, int& height) {
+  RECT r = {0, 0, 0, 0};
+  if (!child_ || !GetClientRect(child_, &r)) return false;
+  width = r.right;
+  height = r.bottom;
+  return true;
+}
+
+bool WinEditorSession::CaptureArea(Picture& picture, int width, int height) {
   if (!child_) return false;
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kPanelWidth;
-  info.bmiHeader.biHeight = -kPanelHeight;  // top-down
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -173,13 +191,13 @@ bool WinEditorSession::Capture(Picture& picture) {
   bool ok = window && memory && dib && bits;
   if (ok) {
     HGDIOBJ previous = SelectObject(memory, dib);
-    ok = BitBlt(memory, 0, 0, kPanelWidth, kPanelHeight, window, 0, 0, SRCCOPY) != 0;
+    ok = BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY) != 0;
     GdiFlush();
     SelectObject(memory, previous);
   }
   if (ok) {
     const std::uint32_t* pixels = static_cast<const std::uint32_t*>(bits);
-    picture.assign(pixels, pixels + static_cast<std::size_t>(kPanelWidth) * kPanelHeight);
+    picture.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
     for (std::uint32_t& p : picture) p &= 0xFFFFFF;
   } else {
     host_.Fail("the editor window could not be read back");

@@ -61,6 +61,12 @@ class WinEditorSession final : public EditorWindow {
   // Waits for two ticks, which redraw whatever changed before them, then
   // reads the window.
   bool CaptureRedrawn(Picture& picture) override { return WaitTicks(2) && Capture(picture); }
+  bool CaptureArea(Picture& picture, int width, int height);
+  bool CaptureSizeRedrawn(Picture& picture, int width, int height) override {
+    return WaitTicks(2) && CaptureArea(picture, width, height);
+  }
+  void ResizeFrame(int width, int height) override;
+  bool ChildSize(int& width, int& height) override;
 
   void Press(int x, int y, unsigned keys = kNoKeys) override;
   void Drag(int x, int y, unsigned keys = kNoKeys) override;

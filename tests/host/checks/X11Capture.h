@@ -13,5 +13,7 @@ namespace lumeta {
 // The panel-sized area at the window's origin, RGB only; false when the
 // server cannot give it (the window is gone or unmapped).
 bool CaptureX11Window(Display* display, Window window, Picture& picture);
+// The same for width x height pixels, in rows of width.
+bool CaptureX11Area(Display* display, Window window, int width, int height, Picture& picture);
 
 }  // namespace lumeta

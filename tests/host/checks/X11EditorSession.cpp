@@ -233,4 +233,27 @@ bool X11EditorSession::CaptureRedrawn(Picture& picture) {
   return Capture(picture);
 }
 
+bool X11EditorSession::CaptureSizeRedrawn(Picture& picture, int width, int height) {
+  Settle();
+  if (!child_ || !CaptureX11Area(display_, child_, width, height, picture)) {
+    host_.Fail("the editor window could not be read back at %dx%d", width, height);
+    return false;
+  }
+  return true;
+}
+
+void X11EditorSession::ResizeFrame(int width, int height) {
+  XResizeWindow(display_, frame_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+bool X11EditorSession::ChildSize(int& width, int& height) {
+  XWindowAttributes attributes;
+  XSync(display_, False);
+  if (!child_ || !XGetWindowAttributes(display_, child_, &attributes)) return false;
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
 }  // namespace lumeta

@@ -48,6 +48,9 @@ class X11EditorSession final : public EditorWindow {
   void Settle(int periods = 3);
   bool Capture(Picture& picture) override;
   bool CaptureRedrawn(Picture& picture) override;
+  bool CaptureSizeRedrawn(Picture& picture, int width, int height) override;
+  void ResizeFrame(int width, int height) override;
+  bool ChildSize(int& width, int& height) override;
   bool HoldsPointer() override;
 
   void MoveTo(int x, int y);

@@ -1,6 +1,8 @@
 // The editor's window in the host's frame, with and without the host's
 // display connection.
 
+#include <X11/Xatom.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -51,6 +53,47 @@ TESTHOST_CHECK(EditorX11ShowsThePanel, "editor.window") { CheckWindowShowsThePan
 
 TESTHOST_CHECK(EditorX11ShowsThePanelWithoutHostDisplay, "editor.windowWithoutDisplay") {
   CheckWindowShowsThePanel(host, DisplayHint::Zero);
+}
+
+// The server's Xft.dpi, as a desktop sets it for a high-density screen:
+// the editor opens at 2x where the host takes the size, and stays at 1x
+// where it refuses.
+TESTHOST_CHECK(EditorX11FollowsTheServersXftDpi, "editor.xftDpi") {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    host.Fail("no X display");
+    return;
+  }
+  Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+  const char kResources[] = "Xft.antialias:\t1\nXft.dpi:\t192\n";
+  XChangeProperty(display, DefaultRootWindow(display), resources, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(kResources), static_cast<int>(sizeof kResources - 1));
+  XSync(display, False);
+  {
+    X11EditorSession session(host, 100, 100);
+    int width = 0, height = 0;
+    if (session.Ready()) {
+      if (session.Log().Count(audioMasterSizeWindow) != 1) host.Fail("the editor did not ask for the 2x size");
+      if (!session.ChildSize(width, height) || width != kPanelWidth || height != kPanelHeight) {
+        host.Fail("a host that refused the 2x size got a %dx%d window", width, height);
+      }
+      session.Log().acceptsSizeWindow = true;
+      session.CloseEditor();
+      session.ResizeFrame(848, 208);
+      if (session.OpenEditor()) {
+        ReferencePanel reference(host);
+        Picture want, shown;
+        int w = 0, h = 0;
+        if (!session.ChildSize(width, height) || width != 848 || height != 208) {
+          host.Fail("at Xft.dpi 192 the editor window is %dx%d", width, height);
+        } else if (reference.ComposeAt(2.0, want, w, h) && session.CaptureSizeRedrawn(shown, w, h) && shown != want) {
+          host.Fail("at Xft.dpi 192 the window differs from the panel composed in-process at 2x");
+        }
+      }
+    }
+  }
+  XDeleteProperty(display, DefaultRootWindow(display), resources);
+  XCloseDisplay(display);
 }
 
 }  // namespace lumeta

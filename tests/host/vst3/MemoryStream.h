@@ -39,8 +39,8 @@ class MemoryStream final : public vst3::IBStream, public vst3::ISizeableStream {
   void LimitSize(long long bytes) { limit_ = bytes; }
 
   vst3::tresult LUMETA_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) noexcept override;  // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;   // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;  // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;                                           // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;                                          // [any-thread]
 
   vst3::tresult LUMETA_VST3_CALL read(void* buffer, vst3::int32 numBytes,
                                       vst3::int32* numBytesRead) noexcept override;  // [gui-thread]

@@ -29,8 +29,8 @@ class ParamValueQueue final : public vst3::IParamValueQueue {
   unsigned ExtraReferences() const { return references_.load() - 1; }
 
   vst3::tresult LUMETA_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) noexcept override;  // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;   // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;  // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;                                           // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;                                          // [any-thread]
 
   vst3::ParamID LUMETA_VST3_CALL getParameterId() noexcept override;  // [audio-thread]
   vst3::int32 LUMETA_VST3_CALL getPointCount() noexcept override;     // [audio-thread]

@@ -30,10 +30,10 @@ class ParameterChanges final : public vst3::IParameterChanges {
   unsigned ExtraReferences() const { return references_.load() - 1; }
 
   vst3::tresult LUMETA_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) noexcept override;  // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;   // [any-thread]
-  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;  // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;                                           // [any-thread]
+  vst3::uint32 LUMETA_VST3_CALL release() noexcept override;                                          // [any-thread]
 
-  vst3::int32 LUMETA_VST3_CALL getParameterCount() noexcept override;                           // [audio-thread]
+  vst3::int32 LUMETA_VST3_CALL getParameterCount() noexcept override;                              // [audio-thread]
   vst3::IParamValueQueue* LUMETA_VST3_CALL getParameterData(vst3::int32 index) noexcept override;  // [audio-thread]
   vst3::IParamValueQueue* LUMETA_VST3_CALL addParameterData(const vst3::ParamID& id,
                                                             vst3::int32& index) noexcept override;  // [audio-thread]

@@ -1,0 +1,138 @@
+#include "tests/host/vst3/PlugFrame.h"
+
+#include <thread>
+
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
+#include "vst3/Vst3Query.h"
+#include "vst3/Vst3Uid.h"
+
+namespace lumeta {
+
+using namespace vst3;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+// What the view left registered goes with the frame, as a host drops its
+// sources when the window goes.
+PlugFrame::~PlugFrame() {
+  for (const FdRegistration& r : fds_) r.handler->release();
+  for (const TimerRegistration& r : timers_) r.handler->release();
+}
+
+tresult PlugFrame::queryInterface(const TUID iid, void** obj) noexcept {
+  if (SameIid(iid, kIRunLoopIid.bytes)) ++runLoopQueries_;
+  const InterfaceOffer offers[] = {
+      {&kFUnknownIid, static_cast<IPlugFrame*>(this)},
+      {&kIPlugFrameIid, static_cast<IPlugFrame*>(this)},
+      {&kIRunLoopIid, offerRunLoop_ ? static_cast<IRunLoop*>(this) : nullptr},
+  };
+  return AnswerQuery(iid, obj, offers);
+}
+
+// The host owns its frame; the count only shows what the plug-in kept.
+uint32 PlugFrame::addRef() noexcept { return ++references_; }
+uint32 PlugFrame::release() noexcept { return --references_; }
+
+// A fixed-size panel never asks; the host would refuse anyway.
+tresult PlugFrame::resizeView(IPlugView*, ViewRect*) noexcept {
+  ++resizeRequests_;
+  return kResultFalse;
+}
+
+tresult PlugFrame::registerEventHandler(IEventHandler* handler, int fd) noexcept {
+  if (!handler || fd < 0) return kInvalidArgument;
+  handler->addRef();
+  fds_.push_back(FdRegistration{handler, fd});
+  return kResultOk;
+}
+
+tresult PlugFrame::unregisterEventHandler(IEventHandler* handler) noexcept {
+  bool found = false;
+  for (std::size_t i = 0; i < fds_.size();) {
+    if (fds_[i].handler == handler) {
+      fds_.erase(fds_.begin() + static_cast<std::ptrdiff_t>(i));
+      handler->release();
+      found = true;
+    } else {
+      ++i;
+    }
+  }
+  if (!found) ++strayUnregisters_;
+  return found ? kResultOk : kResultFalse;
+}
+
+tresult PlugFrame::registerTimer(ITimerHandler* handler, uint64 milliseconds) noexcept {
+  if (!handler || milliseconds == 0) return kInvalidArgument;
+  handler->addRef();
+  timers_.push_back(TimerRegistration{handler, milliseconds, Clock::now() + std::chrono::milliseconds(milliseconds)});
+  return kResultOk;
+}
+
+tresult PlugFrame::unregisterTimer(ITimerHandler* handler) noexcept {
+  bool found = false;
+  for (std::size_t i = 0; i < timers_.size();) {
+    if (timers_[i].handler == handler) {
+      timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(i));
+      handler->release();
+      found = true;
+    } else {
+      ++i;
+    }
+  }
+  if (!found) ++strayUnregisters_;
+  return found ? kResultOk : kResultFalse;
+}
+
+void PlugFrame::Run(int ms) {
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+#ifdef _WIN32
+  std::this_thread::sleep_until(end);
+#else
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    Clock::time_point wake = end;
+    for (const TimerRegistration& t : timers_) wake = t.due < wake ? t.due : wake;
+    long long wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+    std::vector<pollfd> watched;
+    for (const FdRegistration& r : fds_) watched.push_back(pollfd{r.fd, POLLIN, 0});
+    poll(watched.data(), watched.size(), wait > 0 ? static_cast<int>(wait) : 0);
+    // A callback may unregister itself or others: each call is made only
+    // while its registration still stands.
+    for (const pollfd& p : watched) {
+      if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      for (const FdRegistration& r : std::vector<FdRegistration>(fds_)) {
+        bool still = false;
+        for (const FdRegistration& s : fds_) still = still || (s.handler == r.handler && s.fd == r.fd);
+        if (still && r.fd == p.fd) {
+          ++fdCalls_;
+          r.handler->onFDIsSet(r.fd);
+        }
+      }
+    }
+    now = Clock::now();
+    std::vector<ITimerHandler*> due;
+    for (TimerRegistration& t : timers_) {
+      if (t.due <= now) {
+        due.push_back(t.handler);
+        t.due = now + std::chrono::milliseconds(t.milliseconds);
+      }
+    }
+    for (ITimerHandler* handler : due) {
+      bool still = false;
+      for (const TimerRegistration& t : timers_) still = still || t.handler == handler;
+      if (still) {
+        ++timerCalls_;
+        handler->onTimer();
+      }
+    }
+    if (Clock::now() >= end) break;
+  }
+#endif
+}
+
+}  // namespace lumeta
