@@ -644,6 +644,11 @@ void IEffectVST3::SetParamFromEditor(int index, double normalized) noexcept {
   AnnounceParamValue(index, v);
 }
 
+bool IEffectVST3::RequestEditorSize(int width, int height) noexcept {
+  Vst3PlugView* view = view_;
+  return view && view->RequestResize(width, height);
+}
+
 void IEffectVST3::ViewClosed(Vst3PlugView* view) noexcept {
   if (view_ == view) view_ = nullptr;
 }

@@ -193,6 +193,9 @@ class IEffectVST3 : public IEffectBase,
   // The panel's own edit is the controller's: the host hears it and sends
   // it on to the processor's queue, which alone changes the sound.
   void SetParamFromEditor(int index, double normalized) noexcept override;  // [gui-thread]
+  // The panel's new size for a new scale, asked of the host through the
+  // open view; false when no view is open or the host refused.
+  bool RequestEditorSize(int width, int height) noexcept override;  // [gui-thread, no lock]
 
  protected:
   // The controller's side took value (in the parameter's units) for the

@@ -117,9 +117,22 @@ tresult Vst3PlugView::getSize(ViewRect* size) noexcept {
 
 tresult Vst3PlugView::onSize(ViewRect* newSize) noexcept {
   if (!newSize) return kInvalidArgument;
-  const bool same = newSize->right - newSize->left == editor_.EditorWidth() &&
-                    newSize->bottom - newSize->top == editor_.EditorHeight();
-  return same ? kResultOk : kResultFalse;
+  const int width = newSize->right - newSize->left;
+  const int height = newSize->bottom - newSize->top;
+  const bool current = width == editor_.EditorWidth() && height == editor_.EditorHeight();
+  const bool asked = width == pendingWidth_ && height == pendingHeight_;
+  return current || asked ? kResultOk : kResultFalse;
+}
+
+bool Vst3PlugView::RequestResize(int width, int height) noexcept {
+  if (!attached_ || !frame_) return false;
+  pendingWidth_ = width;
+  pendingHeight_ = height;
+  ViewRect rect{0, 0, width, height};
+  const bool agreed = frame_->resizeView(this, &rect) == kResultOk;
+  pendingWidth_ = 0;
+  pendingHeight_ = 0;
+  return agreed;
 }
 
 tresult Vst3PlugView::onFocus(TBool) noexcept { return kResultFalse; }
@@ -140,7 +153,12 @@ tresult Vst3PlugView::checkSizeConstraint(ViewRect* rect) noexcept {
   return kResultFalse;
 }
 
-tresult Vst3PlugView::setContentScaleFactor(float) noexcept { return kResultFalse; }
+// The host's factor outranks the screen's; before the view is attached the
+// size changes at once and the host reads it with getSize, while attached
+// the panel asks the host through resizeView first.
+tresult Vst3PlugView::setContentScaleFactor(float factor) noexcept {
+  return editor_.SetHostScaleFactor(static_cast<double>(factor)) ? kResultTrue : kResultFalse;
+}
 
 void Vst3PlugView::onFDIsSet(int) noexcept {
   if (attached_) editor_.IdleEditorWindow();

@@ -49,6 +49,9 @@ class Vst3PlugView final : public vst3::IPlugView,
   void LUMETA_VST3_CALL onTimer() noexcept override;                                           // [gui-thread, no lock]
 
   bool Attached() const noexcept { return attached_; }
+  // The panel's new size for a new scale: asks the host's frame, which
+  // answers through onSize; true when the host agreed.
+  bool RequestResize(int width, int height) noexcept;  // [gui-thread, no lock]
 
  private:
   ~Vst3PlugView();
@@ -62,6 +65,9 @@ class Vst3PlugView final : public vst3::IPlugView,
   bool attached_ = false;
   bool handlerRegistered_ = false;
   bool timerRegistered_ = false;
+  // The size asked for while resizeView runs, which onSize then accepts.
+  int pendingWidth_ = 0;
+  int pendingHeight_ = 0;
 };
 
 }  // namespace lumeta

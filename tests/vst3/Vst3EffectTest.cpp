@@ -189,5 +189,38 @@ TEST(Vst3Effect, TheTailCoversTheStrongestRingAtTheRateInUse) {
   EXPECT_EQ(instance.effect->getLatencySamples(), 0u);
 }
 
+TEST(Vst3Effect, TheHostsContentScaleSizesTheViewBeforeItOpens) {
+  Instance instance;
+  IPlugView* view = instance.effect->createView(kEditorViewType);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(instance.effect->createView(kEditorViewType), nullptr);  // one at a time
+  void* scaling = nullptr;
+  ASSERT_EQ(view->queryInterface(kIPlugViewContentScaleSupportIid.bytes, &scaling), kResultOk);
+  auto* scale = static_cast<IPlugViewContentScaleSupport*>(scaling);
+  struct Case {
+    float factor;
+    tresult answer;
+    int width;
+    int height;
+  };
+  const Case kCases[] = {
+      {2.0f, kResultTrue, 848, 208},  {1.5f, kResultTrue, 636, 156}, {3.0f, kResultTrue, 848, 208},
+      {0.0f, kResultFalse, 848, 208}, {1.0f, kResultTrue, 424, 104},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.factor);
+    EXPECT_EQ(scale->setContentScaleFactor(c.factor), c.answer);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right - size.left, c.width);
+    EXPECT_EQ(size.bottom - size.top, c.height);
+  }
+  scale->release();
+  view->release();
+  IPlugView* again = instance.effect->createView(kEditorViewType);
+  EXPECT_NE(again, nullptr);
+  if (again) again->release();
+}
+
 }  // namespace vst3
 }  // namespace lumeta
