@@ -80,8 +80,9 @@ chmod 0755 "$root/usr/bin/lumeta-render"
 # dpkg-shlibdeps reads the package names from a control file in debian/.
 mkdir -p "$work/src/debian"
 printf 'Source: lumeta\n\nPackage: lumeta\nArchitecture: amd64\n' >"$work/src/debian/control"
-mapfile -t elves < <(find "$root" -type f \( -name '*.so' -o -path '*/usr/bin/*' \) | sort)
-depends=$(cd "$work/src" && dpkg-shlibdeps -O -e"${elves[@]}" 2>"$work/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p') ||
+binaries=()
+while IFS= read -r f; do binaries+=("-e$f"); done < <(find "$root" -type f \( -name '*.so' -o -path '*/usr/bin/*' \) | sort)
+depends=$(cd "$work/src" && dpkg-shlibdeps -O "${binaries[@]}" 2>"$work/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p') ||
   { cat "$work/shlibdeps.log" >&2; exit 1; }
 [ -n "$depends" ] || { cat "$work/shlibdeps.log" >&2; echo "build-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 

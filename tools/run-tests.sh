@@ -155,6 +155,9 @@ if has_preset linux && has_preset win64 && has_preset win32; then
     exit 1
   fi
   grep -E "^  (Lumeta|lumeta)|^   [a-z0-9]+: testhost|^check-release|^build-release: note" "$logs/package.log" | sed 's/^ */   /'
+  while IFS= read -r line; do
+    skipped+=("package: ${line#check-release: note: }")
+  done < <(grep -E "^check-release: note: .*\(skipped\)$" "$logs/package.log")
   # Each exits 77 with its reason when its tool is missing.
   for check in installer deb; do
     bash "tests/tools/check-$check.sh" >"$logs/package-$check.log" 2>&1

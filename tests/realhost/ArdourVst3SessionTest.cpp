@@ -43,12 +43,14 @@ constexpr int kAttempts = 5;
 // renderer's texts. They are exact in single precision, as Ardour's values
 // are. Freq and Spread are Hexagon's, so that after the program the
 // smoothed frequencies have come from where a new instance's come from.
+// Depth is not heard while the modulator stands; it is only carried.
 struct Setting {
   double plain;
   const char* text;
 };
-const Setting kSession[] = {{0.75, "Mix=0.75"},  {2, "Stages=3 sections"}, {0, "Freq=0"},   {0.875, "Feedback=0.875"},
-                            {0, "Spread=0"},     {0, "Rate=0"},            {0.625, "Depth=0.625"}};
+const Setting kSession[] = {{0.75, "Mix=0.75"},        {2, "Stages=3 sections"}, {0, "Freq=0"},
+                            {0.875, "Feedback=0.875"}, {0, "Spread=0"},          {0, "Rate=0"},
+                            {0.625, "Depth=0.625"}};
 const char kProgram[] = "Hexagon";
 // Hexagon's values (FactoryPrograms.cpp) as Ardour holds them.
 const double kHexagon[] = {0.5, 5, 0.0, 0.72, 0.0, 0.29, 1.0};
@@ -65,7 +67,7 @@ std::string Text(const std::string& path) {
 struct Step {
   bool ran = false;
   std::string log;
-  std::string failure;  // empty when the step passed
+  std::string failure;                                    // empty when the step passed
   std::map<std::string, std::string> programs;            // tag -> program Ardour shows
   std::map<std::string, std::vector<double>> parameters;  // tag -> seven plain values
   std::vector<double> samples;                            // the export, interleaved
@@ -81,7 +83,8 @@ Step RunArdour(const std::string& name, const std::string& prepare, const std::s
   step.log = Scratch(name + ".log");
   const std::string command = "HOME=" + Home() + " XDG_CONFIG_HOME=" + Home() + "/config XDG_CACHE_HOME=" + Home() +
                               "/.cache bash " LUMETA_REALHOST_DIR "/run-ardour-lua.sh 240 " LUMETA_REALHOST_DIR
-                              "/ardour-vst3/" + name + ".lua " + arguments;
+                              "/ardour-vst3/" +
+                              name + ".lua " + arguments;
   int status = -1;
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (RunCommand(prepare) != 0) {
@@ -188,8 +191,8 @@ const Step& Created() {
   if (step.ran) return step;
   std::string arguments = Scratch("create-session") + " " + Scratch("create-export");
   for (const Setting& s : kSession) arguments += " " + std::to_string(s.plain);
-  step = RunArdour("create", "rm -rf " + Scratch("create-session") + " " + Scratch("create-export"), arguments,
-                   "created");
+  step =
+      RunArdour("create", "rm -rf " + Scratch("create-session") + " " + Scratch("create-export"), arguments, "created");
   return step;
 }
 
@@ -203,12 +206,12 @@ const Step& Programmed() {
   }
   // Each attempt starts from the session as it was saved.
   const std::string session = Scratch("program-session");
-  step = RunArdour("program",
-                   "rm -rf " + session + " " + Scratch("program-export") + " && cp -r " + Scratch("create-session") +
-                       " " + session,
-                   session + " " + Scratch("program-export") + " " + kProgram + " " + std::to_string(kMixBefore) +
-                       " " + std::to_string(kMixAfter) + " " + std::to_string(kStepFrame),
-                   "programmed");
+  step = RunArdour(
+      "program",
+      "rm -rf " + session + " " + Scratch("program-export") + " && cp -r " + Scratch("create-session") + " " + session,
+      session + " " + Scratch("program-export") + " " + kProgram + " " + std::to_string(kMixBefore) + " " +
+          std::to_string(kMixAfter) + " " + std::to_string(kStepFrame),
+      "programmed");
   return step;
 }
 
