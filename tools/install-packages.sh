@@ -39,6 +39,7 @@ TEST_PACKAGES=(
   audacity xdotool x11-utils                  # tests/realhost/check-audacity.sh
   lilv-utils sordi lv2file jalv jackd2 ardour # tests/realhost/check-lv2-hosts.sh, tests/lv2
   lintian                                     # tests/tools/check-deb.sh
+  librsvg2-bin python3 fonts-dejavu-core      # tests/product/check-panel-svg-reference.sh
   gdb                                         # tests/realhost/run-ardour-lua.sh
 )
 BENCH_PACKAGES=(libbenchmark-dev)

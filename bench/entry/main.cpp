@@ -22,6 +22,7 @@
 
 #include "tests/host/Host.h"
 #include "tests/support/FixedParameterChanges.h"
+#include "tests/support/StereoProcessCall.h"
 #include "vst3/Vst3Constants.h"
 #include "vst3/Vst3Module.h"
 #include "vst3/Vst3Records.h"
@@ -40,6 +41,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace lumeta {
@@ -126,6 +128,33 @@ double Floor(int sections, const Input& in, int frames) {
   }
 }
 
+// Runs process(inputs, outputs, block) over the ring of Input until frames
+// are done, in double or single precision; the nanoseconds a frame took.
+template <typename Process>
+double TimeBlocks(bool doublePrecision, int block, const Input& in, int frames, Process process) {
+  std::vector<double> outL(kRing), outR(kRing);
+  std::vector<float> outLs(kRing), outRs(kRing);
+  const double start = NowNs();
+  for (int done = 0; done < frames;) {
+    for (int offset = 0; offset < kRing && done < frames; offset += block, done += block) {
+      if (doublePrecision) {
+        double* inputs[] = {const_cast<double*>(in.left.data()) + offset,
+                            const_cast<double*>(in.right.data()) + offset};
+        double* outputs[] = {outL.data() + offset, outR.data() + offset};
+        process(inputs, outputs, block);
+      } else {
+        float* inputs[] = {const_cast<float*>(in.leftSingle.data()) + offset,
+                           const_cast<float*>(in.rightSingle.data()) + offset};
+        float* outputs[] = {outLs.data() + offset, outRs.data() + offset};
+        process(inputs, outputs, block);
+      }
+    }
+  }
+  const double elapsed = NowNs() - start;
+  g_sink = outL[kRing - 1] + outLs[kRing - 1];
+  return elapsed / frames;
+}
+
 class Instance {
  public:
   explicit Instance(PluginEntry entry) : effect_(entry(&HostCallback)) {
@@ -148,26 +177,13 @@ class Instance {
   void SetSections(int sections) { effect_->setParameter(effect_, 1, static_cast<float>(sections - 1) / 5.0f); }
 
   double Time(bool doublePrecision, int block, const Input& in, int frames) {
-    std::vector<double> outL(kRing), outR(kRing);
-    std::vector<float> outLs(kRing), outRs(kRing);
-    const double start = NowNs();
-    for (int done = 0; done < frames;) {
-      for (int offset = 0; offset < kRing && done < frames; offset += block, done += block) {
-        if (doublePrecision) {
-          double* inputs[] = {const_cast<double*>(in.left.data()) + offset, const_cast<double*>(in.right.data()) + offset};
-          double* outputs[] = {outL.data() + offset, outR.data() + offset};
-          effect_->processDoubleReplacing(effect_, inputs, outputs, block);
-        } else {
-          float* inputs[] = {const_cast<float*>(in.leftSingle.data()) + offset,
-                             const_cast<float*>(in.rightSingle.data()) + offset};
-          float* outputs[] = {outLs.data() + offset, outRs.data() + offset};
-          effect_->processReplacing(effect_, inputs, outputs, block);
-        }
+    return TimeBlocks(doublePrecision, block, in, frames, [this](auto** inputs, auto** outputs, int n) {
+      if constexpr (std::is_same_v<decltype(inputs), double**>) {
+        effect_->processDoubleReplacing(effect_, inputs, outputs, n);
+      } else {
+        effect_->processReplacing(effect_, inputs, outputs, n);
       }
-    }
-    const double elapsed = NowNs() - start;
-    g_sink = outL[kRing - 1] + outLs[kRing - 1];
-    return elapsed / frames;
+    });
   }
 
  private:
@@ -281,53 +297,19 @@ class Vst3Instance {
 
   double Time(int block, const Input& in, int frames) {
     const bool doublePrecision = sampleSize_ == vst3::SymbolicSampleSizes::kSample64;
-    std::vector<double> outL(kRing), outR(kRing);
-    std::vector<float> outLs(kRing), outRs(kRing);
-    const double start = NowNs();
-    for (int done = 0; done < frames;) {
-      for (int offset = 0; offset < kRing && done < frames; offset += block, done += block) {
-        if (doublePrecision) {
-          double* inputs[] = {const_cast<double*>(in.left.data()) + offset, const_cast<double*>(in.right.data()) + offset};
-          double* outputs[] = {outL.data() + offset, outR.data() + offset};
-          Process(inputs, outputs, block);
-        } else {
-          float* inputs[] = {const_cast<float*>(in.leftSingle.data()) + offset,
-                             const_cast<float*>(in.rightSingle.data()) + offset};
-          float* outputs[] = {outLs.data() + offset, outRs.data() + offset};
-          Process(inputs, outputs, block);
-        }
-      }
-    }
-    const double elapsed = NowNs() - start;
-    g_sink = outL[kRing - 1] + outLs[kRing - 1];
-    return elapsed / frames;
+    return TimeBlocks(doublePrecision, block, in, frames,
+                      [this](auto** inputs, auto** outputs, int n) { Process(inputs, outputs, n); });
   }
 
  private:
   template <typename Sample>
   void Process(Sample** inputs, Sample** outputs, int frames) {
-    using namespace vst3;
-    AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    if constexpr (sizeof(Sample) == sizeof(double)) {
-      in.channelBuffers64 = inputs;
-      out.channelBuffers64 = outputs;
-    } else {
-      in.channelBuffers32 = inputs;
-      out.channelBuffers32 = outputs;
-    }
     // A host empties the output queues before every call.
     reported_.Clear();
-    ProcessData data{};
-    data.processMode = ProcessModes::kRealtime;
-    data.symbolicSampleSize = sampleSize_;
-    data.numSamples = frames;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = &changes_;
-    data.outputParameterChanges = &reported_;
-    processor_->process(data);
+    StereoProcessCall call(inputs, outputs, frames, &changes_, &reported_);
+    // The flush between blocks carries the instance's own sample size.
+    call.data.symbolicSampleSize = sampleSize_;
+    processor_->process(call.data);
   }
   void Process(std::nullptr_t, std::nullptr_t, int frames) { Process<double>(nullptr, nullptr, frames); }
 

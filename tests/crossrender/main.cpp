@@ -11,8 +11,9 @@
 // A LIMIT of 0 asks for identical bits in every sample.
 
 #include "tests/host/Host.h"
-#include "tests/host/vst3/ParameterChanges.h"
 #include "tests/host/vst3/Vst3Bundle.h"
+#include "tests/support/FixedParameterChanges.h"
+#include "tests/support/StereoProcessCall.h"
 #include "vst3/Vst3Constants.h"
 #include "vst3/Vst3Uid.h"
 
@@ -154,28 +155,9 @@ int Render(const char* pluginPath, const char* outputPath) {
 
 // One VST3 call of n frames in one sample size, with changes in its queue.
 template <typename Sample>
-void ProcessVst3(vst3::IAudioProcessor* processor, Sample** in, Sample** out, int n, ParameterChanges* changes) {
-  vst3::AudioBusBuffers inBus{};
-  vst3::AudioBusBuffers outBus{};
-  inBus.numChannels = 2;
-  outBus.numChannels = 2;
-  vst3::ProcessData data{};
-  data.numSamples = n;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
-  data.inputParameterChanges = changes;
-  if constexpr (sizeof(Sample) == sizeof(float)) {
-    data.symbolicSampleSize = vst3::SymbolicSampleSizes::kSample32;
-    inBus.channelBuffers32 = in;
-    outBus.channelBuffers32 = out;
-  } else {
-    data.symbolicSampleSize = vst3::SymbolicSampleSizes::kSample64;
-    inBus.channelBuffers64 = in;
-    outBus.channelBuffers64 = out;
-  }
-  processor->process(data);
+void ProcessVst3(vst3::IAudioProcessor* processor, Sample** in, Sample** out, int n, FixedParameterChanges* changes) {
+  StereoProcessCall call(in, out, n, changes);
+  processor->process(call.data);
 }
 
 int RenderVst3(const char* bundlePath, const char* outputPath) {
@@ -214,10 +196,10 @@ int RenderVst3(const char* bundlePath, const char* outputPath) {
     const int block = kBlocks[scene];
     for (int done = 0; done < kFrames; done += block) {
       const int n = kFrames - done < block ? kFrames - done : block;
-      ParameterChanges changes;
+      FixedParameterChanges changes;
       if (done == 0) {
-        changes.Queue(kProgram).Add(0, kPrograms[scene] / 9.0);
-        changes.Queue(kSpread).Add(0, static_cast<double>(0.1f * static_cast<float>(scene)));
+        changes.Queue(kProgram)->Add(0, kPrograms[scene] / 9.0);
+        changes.Queue(kSpread)->Add(0, static_cast<double>(0.1f * static_cast<float>(scene)));
       }
       double* in[] = {left.data() + done, right.data() + done};
       double* out[] = {outL.data() + done, outR.data() + done};

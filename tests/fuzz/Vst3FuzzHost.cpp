@@ -8,6 +8,7 @@
 #include "tests/fuzz/FuzzHost.h"
 #include "tests/fuzz/FuzzStream.h"
 #include "tests/support/FixedParameterChanges.h"
+#include "tests/support/StereoProcessCall.h"
 #include "vst3/Vst3BankStream.h"
 #include "vst3/Vst3Constants.h"
 #include "vst3/Vst3Factory.h"
@@ -91,24 +92,9 @@ void Vst3FuzzHost::ProcessAndCheck(int frames, IParameterChanges* changes) noexc
   }
   double* inputs[] = {in[0], in[1]};
   double* outputs[] = {out[0], out[1]};
-  AudioBusBuffers inBus{};
-  inBus.numChannels = 2;
-  inBus.channelBuffers64 = inputs;
-  AudioBusBuffers outBus{};
-  outBus.numChannels = 2;
-  outBus.channelBuffers64 = outputs;
   FixedParameterChanges reported;
-  ProcessData data{};
-  data.processMode = ProcessModes::kRealtime;
-  data.symbolicSampleSize = SymbolicSampleSizes::kSample64;
-  data.numSamples = frames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &inBus;
-  data.outputs = &outBus;
-  data.inputParameterChanges = changes;
-  data.outputParameterChanges = &reported;
-  if (processor_->process(data) != kResultOk) FuzzHost::Broken("process refused a plain block");
+  StereoProcessCall call(inputs, outputs, frames, changes, &reported);
+  if (processor_->process(call.data) != kResultOk) FuzzHost::Broken("process refused a plain block");
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < frames; ++i) {
       if (!(std::fabs(out[c][i]) <= 1.0)) FuzzHost::Broken("output not finite within +-1", i);

@@ -197,7 +197,7 @@ bool Sane(Sample out, Sample in) {
 }
 
 template <typename Sample>
-void CheckCall(Call<Sample>& call, int32 numSamples, bool validSize, bool mono) {
+void CheckCall(Call<Sample>& call, int32 numSamples, bool audio, bool mono) {
   // Guards of the records, the tables and the channels; the records the
   // plug-in may mark with silence flags only.
   for (int side = 0; side < 2; ++side) {
@@ -268,7 +268,7 @@ void CheckCall(Call<Sample>& call, int32 numSamples, bool validSize, bool mono) 
     for (int i = 0; i < call.frames; ++i) {
       const Sample got = frames[i];
       const Sample untouched = before ? before[i] : FromBits<Sample>(false);
-      if (numSamples <= 0 || !validSize) {
+      if (numSamples <= 0 || !audio) {
         if (!Same(got, untouched)) FuzzHost::Broken("audio touched in a call without audio", i);
         continue;
       }
@@ -324,7 +324,7 @@ void Process(Vst3FuzzHost& host, ByteReader& reader, int32 sampleSize, bool mono
       call.inputFrames.emplace_back(channel->Frames(), channel->Frames() + call.frames);
   }
   static FixedParameterChanges changes;
-  static FixedParameterChanges reported;
+  static FixedParameterChanges reported(FixedParameterChanges::SameOffset::kKeep);
   MakeChanges(reader, call.frames, changes);
   reported.Clear();
 
@@ -338,6 +338,12 @@ void Process(Vst3FuzzHost& host, ByteReader& reader, int32 sampleSize, bool mono
   data.outputs = shape & 0x08 ? nullptr : call.outRecords.data() + kGuard;
   data.inputParameterChanges = shape & 0x10 ? nullptr : &changes;
   data.outputParameterChanges = shape & 0x20 ? nullptr : &reported;
+  const bool validSize = sampleSize == SymbolicSampleSizes::kSample32 || sampleSize == SymbolicSampleSizes::kSample64;
+  // A call renders only with both buses, their channels and their tables;
+  // any other call delivers parameter changes and leaves every buffer alone.
+  const bool audio = validSize && numSamples > 0 && data.inputs && data.outputs && numInputs >= 1 &&
+                     numOutputs >= 1 && data.inputs->numChannels >= 1 && data.outputs->numChannels >= 1 &&
+                     data.inputs->channelBuffers64 && data.outputs->channelBuffers64;
   host.Processor()->process(data);
   if (data.outputs == nullptr || numOutputs < 1) {
     // No output buses were handed over; none may be touched.
@@ -347,10 +353,9 @@ void Process(Vst3FuzzHost& host, ByteReader& reader, int32 sampleSize, bool mono
     }
     call.outputs.clear();
   }
-  const bool validSize = sampleSize == SymbolicSampleSizes::kSample32 || sampleSize == SymbolicSampleSizes::kSample64;
   if (data.inputs == nullptr || numInputs < 1)
     call.inRecords[kGuard].channelBuffers64 = nullptr, call.inCopy = call.inRecords;
-  CheckCall(call, numSamples, validSize, mono);
+  CheckCall(call, numSamples, audio, mono);
   CheckReported(reported, numSamples);
 }
 

@@ -261,4 +261,18 @@ long long EnvironmentCount(const char* name, long long fallback) {
   return (end && *end == '\0' && n > 0) ? n : fallback;
 }
 
+bool CopyFileBytes(const std::string& from, const std::string& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  std::FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
+  bool ok = in && out;
+  std::vector<char> buffer(65536);
+  std::size_t n;
+  while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+    ok = std::fwrite(buffer.data(), 1, n, out) == n;
+  if (in) std::fclose(in);
+  if (out && std::fclose(out) != 0) ok = false;
+  if (!ok) std::remove(to.c_str());
+  return ok;
+}
+
 }  // namespace lumeta

@@ -113,6 +113,10 @@ bool RunInThreads(int count, const std::function<void(int)>& body);
 // owns the allocator; its leak check covers that case).
 long long HeapBytesInUse();
 
+// Copies the file at from to a new file at to, byte for byte; false, with
+// nothing left at to, when a step fails.
+bool CopyFileBytes(const std::string& from, const std::string& to);
+
 // A whole-number setting from the environment, for runs longer than the
 // test run's, or fallback.
 long long EnvironmentCount(const char* name, long long fallback);

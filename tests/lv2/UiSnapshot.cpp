@@ -1,9 +1,10 @@
 // lumeta-lv2-ui-snapshot: finds the Lumeta panel that an LV2 host shows
 // on the X display, reads its pixels back and compares them with the
 // panel composed in-process by the same code. Optionally drags the Mix
-// knob with XTest first and checks that the panel follows.
+// knob with XTest first and checks that the panel follows. With --scale 2
+// it looks for the 2x panel and compares it with the panel composed at 2x.
 //
-//   lumeta-lv2-ui-snapshot [--drag] [SCREENSHOT.ppm]
+//   lumeta-lv2-ui-snapshot [--drag] [--scale 2] [SCREENSHOT.ppm]
 //
 // Exits 0 when the colours match pixel for pixel.
 
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,8 +31,11 @@ namespace lumeta {
 
 namespace {
 
-constexpr int kWidth = 424;
-constexpr int kHeight = 104;
+// The panel's size at the scale it is looked for at (--scale 2: the
+// server's Xft.dpi is 192, or the host passed that factor).
+int gScale = 1;
+int gWidth = 424;
+int gHeight = 104;
 using Picture = std::vector<std::uint32_t>;
 
 // The panel: a viewable window of exactly the panel's size with no
@@ -47,7 +52,7 @@ Window FindPanel(Display* display, Window window) {
       Window deeper = FindPanel(display, children[i]);
       if (deeper) {
         found = deeper;
-      } else if (a.width == kWidth && a.height == kHeight) {
+      } else if (a.width == gWidth && a.height == gHeight) {
         Window r = 0, p = 0;
         Window* c = nullptr;
         unsigned n = 0;
@@ -61,12 +66,12 @@ Window FindPanel(Display* display, Window window) {
 }
 
 bool Grab(Display* display, Window window, Picture& picture) {
-  XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, 0, 0, gWidth, gHeight, AllPlanes, ZPixmap);
   if (!image) return false;
-  picture.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      picture[static_cast<std::size_t>(y) * kWidth + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+  picture.assign(static_cast<std::size_t>(gWidth) * gHeight, 0);
+  for (int y = 0; y < gHeight; ++y) {
+    for (int x = 0; x < gWidth; ++x) {
+      picture[static_cast<std::size_t>(y) * gWidth + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
     }
   }
   XDestroyImage(image);
@@ -76,13 +81,13 @@ bool Grab(Display* display, Window window, Picture& picture) {
 // The panel as a freshly opened instance shows it, drawn in-process.
 bool Compose(Lumeta& reference, Picture& picture) {
   IEditor* editor = static_cast<IEditor*>(reference.Editor());
-  if (!editor || !editor->Surface()) return false;
+  if (!editor || !editor->SetHostScaleFactor(gScale) || !editor->Surface()) return false;
   editor->MarkAllDirty();
-  editor->DrawArea(IRectangle{0, 0, kWidth, kHeight});
-  picture.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-  for (int y = 0; y < kHeight; ++y) {
+  editor->DrawArea(IRectangle{0, 0, gWidth, gHeight});
+  picture.assign(static_cast<std::size_t>(gWidth) * gHeight, 0);
+  for (int y = 0; y < gHeight; ++y) {
     const std::uint32_t* row = editor->Surface()->Row(y);
-    for (int x = 0; x < kWidth; ++x) picture[static_cast<std::size_t>(y) * kWidth + x] = row[x] & 0xFFFFFF;
+    for (int x = 0; x < gWidth; ++x) picture[static_cast<std::size_t>(y) * gWidth + x] = row[x] & 0xFFFFFF;
   }
   return true;
 }
@@ -90,17 +95,17 @@ bool Compose(Lumeta& reference, Picture& picture) {
 // The swept-frequency bar moves with the running sweep; checks made while
 // the sweep runs leave it out.
 bool InSweepBar(int i) {
-  int x = i % kWidth, y = i / kWidth;
-  return x >= 323 && x < 404 && y >= 38 && y < 43;
+  int x = i % gWidth, y = i / gWidth;
+  return x >= 323 * gScale && x < 404 * gScale && y >= 38 * gScale && y < 43 * gScale;
 }
 
 int Differences(const Picture& a, const Picture& b, int& firstX, int& firstY, bool withBar) {
   int count = 0;
-  for (int i = 0; i < kWidth * kHeight; ++i) {
+  for (int i = 0; i < gWidth * gHeight; ++i) {
     if (a[i] == b[i] || (!withBar && InSweepBar(i))) continue;
     if (count++ == 0) {
-      firstX = i % kWidth;
-      firstY = i / kWidth;
+      firstX = i % gWidth;
+      firstY = i / gWidth;
     }
   }
   return count;
@@ -109,7 +114,7 @@ int Differences(const Picture& a, const Picture& b, int& firstX, int& firstY, bo
 void SavePpm(const std::string& path, const Picture& picture) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+  std::fprintf(f, "P6\n%d %d\n255\n", gWidth, gHeight);
   for (std::uint32_t p : picture) {
     unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
                             static_cast<unsigned char>(p)};
@@ -129,7 +134,7 @@ bool Matches(Display* display, Window panel, const Picture& want, const char* wh
   }
   std::printf(
       "FAILED: %s: %d pixels differ from the panel drawn in-process, the first at (%d, %d): 0x%06X, not 0x%06X\n", what,
-      count, x, y, got[static_cast<std::size_t>(y) * kWidth + x], want[static_cast<std::size_t>(y) * kWidth + x]);
+      count, x, y, got[static_cast<std::size_t>(y) * gWidth + x], want[static_cast<std::size_t>(y) * gWidth + x]);
   return false;
 }
 
@@ -145,6 +150,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--drag") == 0) {
       drag = true;
+    } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+      gScale = std::atoi(argv[++i]) == 2 ? 2 : 1;
+      gWidth = 424 * gScale;
+      gHeight = 104 * gScale;
     } else {
       screenshot = argv[i];
     }
@@ -160,7 +169,7 @@ int main(int argc, char** argv) {
     if (!panel) usleep(100000);
   }
   if (!panel) {
-    std::printf("FAILED: no %dx%d panel window on the display\n", kWidth, kHeight);
+    std::printf("FAILED: no %dx%d panel window on the display\n", gWidth, gHeight);
     return 1;
   }
   SetModuleHandle(EmbeddedResourceModule());
@@ -186,15 +195,16 @@ int main(int argc, char** argv) {
   bool ok = Matches(display, panel, want, "the opened panel", got, true);
   if (!screenshot.empty()) SavePpm(screenshot, got);
   if (ok && drag) {
-    // Ten pixels up on the Mix knob: the controls come back from gray and
-    // the ring shows the new amount. The reference takes the same value.
+    // Ten 1x pixels up on the Mix knob: the controls come back from gray
+    // and the ring shows the new amount, the same at every scale. The
+    // reference takes the same value.
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, panel, DefaultRootWindow(display), 38, 63, &x, &y, &child);
+    XTranslateCoordinates(display, panel, DefaultRootWindow(display), 38 * gScale, 63 * gScale, &x, &y, &child);
     XTestFakeMotionEvent(display, -1, x, y, 0);
     XTestFakeButtonEvent(display, 1, True, 0);
     for (int i = 1; i <= 10; ++i) {
-      XTestFakeMotionEvent(display, -1, x, y - i, 0);
+      XTestFakeMotionEvent(display, -1, x, y - i * gScale, 0);
       XSync(display, False);
       usleep(20000);
     }
@@ -210,7 +220,7 @@ int main(int argc, char** argv) {
     for (int attempt = 0; attempt < 50 && ok && !moved; ++attempt) {
       usleep(100000);
       if (!Grab(display, panel, got)) break;
-      for (int i = 0; i < kWidth * kHeight && !moved; ++i) moved = InSweepBar(i) && got[i] != bypassed[i];
+      for (int i = 0; i < gWidth * gHeight && !moved; ++i) moved = InSweepBar(i) && got[i] != bypassed[i];
     }
     if (ok && !moved) std::printf("FAILED: the sweep bar did not move after Mix was raised in the panel\n");
     ok = ok && moved;

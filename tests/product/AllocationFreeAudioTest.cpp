@@ -1,6 +1,7 @@
 #include "product/Lumeta.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/FixedParameterChanges.h"
+#include "tests/support/StereoProcessCall.h"
 #include "vst3/Vst3Constants.h"
 #include "vst3/Vst3Factory.h"
 #include "vst3/Vst3Records.h"
@@ -14,23 +15,29 @@ namespace lumeta {
 
 namespace {
 
+// A stereo pair of input channels at 0.3 and of output channels, in both
+// sample sizes, longer than the announced block of 512.
+struct StereoBuffers {
+  std::vector<float> fin = std::vector<float>(2048, 0.3f), fout = std::vector<float>(2048);
+  std::vector<double> din = std::vector<double>(2048, 0.3), dout = std::vector<double>(2048);
+  float* fi[2] = {fin.data(), fin.data()};
+  float* fo[2] = {fout.data(), fout.data()};
+  double* di[2] = {din.data(), din.data()};
+  double* dd[2] = {dout.data(), dout.data()};
+};
+
 TEST(AllocationFreeAudio, ProcessingAndParameterChangesAllocateNothing) {
   Lumeta* plugin = new Lumeta(nullptr);
   AEffect* effect = plugin->EffectRecord();
   effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
-  std::vector<float> fin(2048, 0.3f), fout(2048);
-  std::vector<double> din(2048, 0.3), dout(2048);
-  float* fi[] = {fin.data(), fin.data()};
-  float* fo[] = {fout.data(), fout.data()};
-  double* di[] = {din.data(), din.data()};
-  double* dd[] = {dout.data(), dout.data()};
+  StereoBuffers b;
 
   const long before = AllocationCount();
   for (int round = 0; round < 20; ++round) {
-    effect->processReplacing(effect, fi, fo, 2048);  // longer than the block: split in pieces
-    effect->process(effect, fi, fo, 512);
-    effect->processDoubleReplacing(effect, di, dd, 2048);
+    effect->processReplacing(effect, b.fi, b.fo, 2048);  // longer than the block: split in pieces
+    effect->process(effect, b.fi, b.fo, 512);
+    effect->processDoubleReplacing(effect, b.di, b.dd, 2048);
     effect->setParameter(effect, round % 7, 0.05f * static_cast<float>(round));
     (void)effect->getParameter(effect, round % 7);
   }
@@ -60,29 +67,13 @@ TEST(AllocationFreeAudio, Vst3ProcessWithSampleAccurateAutomationAllocatesNothin
     ASSERT_EQ(component->setActive(1), kResultOk);
     ASSERT_EQ(processor->setProcessing(1), kResultOk);
 
-    std::vector<float> fin(2048, 0.3f), fout(2048);
-    std::vector<double> din(2048, 0.3), dout(2048);
-    float* fi[] = {fin.data(), fin.data()};
-    float* fo[] = {fout.data(), fout.data()};
-    double* di[] = {din.data(), din.data()};
-    double* dd[] = {dout.data(), dout.data()};
-    AudioBusBuffers in{}, out{};
-    in.numChannels = out.numChannels = 2;
-    if (sampleSize == SymbolicSampleSizes::kSample64) {
-      in.channelBuffers64 = di;
-      out.channelBuffers64 = dd;
-    } else {
-      in.channelBuffers32 = fi;
-      out.channelBuffers32 = fo;
-    }
+    StereoBuffers b;
+    const bool wide = sampleSize == SymbolicSampleSizes::kSample64;
     FixedParameterChanges changes, reported;
-    ProcessData data{};
-    data.symbolicSampleSize = sampleSize;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &in;
-    data.outputs = &out;
-    data.inputParameterChanges = &changes;
-    data.outputParameterChanges = &reported;
+    StereoProcessCall call(sampleSize, wide ? reinterpret_cast<void**>(b.di) : reinterpret_cast<void**>(b.fi),
+                           wide ? reinterpret_cast<void**>(b.dd) : reinterpret_cast<void**>(b.fo), 0, &changes,
+                           &reported);
+    ProcessData& data = call.data;
 
     const int kFrames[] = {512, 32, 2048, 0, 511};  // 2048: longer than announced, split in pieces
     const long before = AllocationCount();

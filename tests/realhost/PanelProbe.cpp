@@ -1,10 +1,11 @@
 // lumeta-panelprobe: checks the panel that a real host shows, from
 // outside the host. Given the editor's X11 window, it reads its pixels and
-// compares them with the panel composed in-process at the default values,
-// drags the Mix knob up through the X server (XTEST), and expects the
-// window to show the panel at the value the drag gives.
+// compares them with the panel composed in-process at the default values
+// and at the scale given (1 by default, or 2), drags the Mix knob up through the
+// X server (XTEST), and expects the window to show the panel at the value
+// the drag gives.
 //
-//   lumeta-panelprobe <window-id> [screenshot.png]
+//   lumeta-panelprobe [--scale 1|2] <window-id> [screenshot.png]
 //
 // Prints one line per failure and a summary; exits 0 when all held.
 
@@ -31,15 +32,20 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 // Waits up to timeoutMs for the window to show want; the host redraws at
 // its own pace.
-bool WaitFor(Display* display, Window window, const Picture& want, Picture& shown, int timeoutMs) {
+bool WaitFor(Display* display, Window window, int width, int height, const Picture& want, Picture& shown,
+             int timeoutMs) {
   for (int waited = 0;; waited += 100) {
-    if (CaptureX11Window(display, window, shown) && Compare(shown, want).count == 0) return true;
+    if (CaptureX11Area(display, window, width, height, shown) && shown == want) return true;
     if (waited >= timeoutMs) return false;
     SleepMs(100);
   }
 }
 
-void Probe(HostContext& host, Display* display, Window window, const char* screenshot) {
+void Probe(HostContext& host, Display* display, Window window, double factor, const char* screenshot) {
+  ReferencePanel reference(host);
+  Picture composed, shown;
+  int width = 0, height = 0;
+  if (!reference.ComposeAt(factor, composed, width, height)) return;
   // A host may create the editor's window before it maps its dialog, so
   // the window gets a few seconds to show.
   XWindowAttributes attributes;
@@ -51,8 +57,8 @@ void Probe(HostContext& host, Display* display, Window window, const char* scree
     if (attributes.map_state == IsViewable || waited >= 10000) break;
     SleepMs(100);
   }
-  if (attributes.width != kPanelWidth || attributes.height != kPanelHeight || attributes.map_state != IsViewable) {
-    host.Fail("window 0x%lx is %dx%d and %s", window, attributes.width, attributes.height,
+  if (attributes.width != width || attributes.height != height || attributes.map_state != IsViewable) {
+    host.Fail("window 0x%lx is %dx%d, not %dx%d, and %s", window, attributes.width, attributes.height, width, height,
               attributes.map_state == IsViewable ? "shown" : "not shown");
     return;
   }
@@ -69,23 +75,23 @@ void Probe(HostContext& host, Display* display, Window window, const char* scree
     SleepMs(300);
   }
 
-  ReferencePanel reference(host);
-  Picture composed, shown;
-  if (!reference.Compose(composed)) return;
-  if (!WaitFor(display, window, composed, shown, 3000)) {
-    ExpectSame(host, "the panel in the host's window against the panel composed in-process", shown, composed);
+  if (!WaitFor(display, window, width, height, composed, shown, 3000)) {
+    ExpectSameSized(host, "the panel in the host's window against the panel composed in-process", shown, composed,
+                    width, height);
     return;
   }
-  if (screenshot) SaveScreenshot(host, screenshot, shown);
+  if (screenshot && !SavePngSized(screenshot, shown, width, height)) host.Fail("%s was not written", screenshot);
 
-  // Twenty pixels up on the Mix knob, one at a time.
-  const int x = 38, y = 63, steps = 20;
+  // Twenty 1x pixels up on the Mix knob, one at a time: the same hand
+  // movement, and so the same value, at every scale.
+  const int pixel = width / kPanelWidth;
+  const int x = 38 * width / kPanelWidth, y = 63 * height / kPanelHeight, steps = 20;
   XTestFakeMotionEvent(display, DefaultScreen(display), left + x, top + y, CurrentTime);
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XSync(display, False);
   SleepMs(50);
   for (int i = 1; i <= steps; ++i) {
-    XTestFakeMotionEvent(display, DefaultScreen(display), left + x, top + y - i, CurrentTime);
+    XTestFakeMotionEvent(display, DefaultScreen(display), left + x, top + y - i * pixel, CurrentTime);
     XSync(display, False);
     SleepMs(20);
   }
@@ -95,9 +101,9 @@ void Probe(HostContext& host, Display* display, Window window, const char* scree
   AEffect* effect = reference.Effect();
   effect->setParameter(effect, 0, static_cast<float>(0.5 + steps / 124.0));
   Picture dragged, after;
-  if (!reference.Compose(dragged)) return;
-  if (!WaitFor(display, window, dragged, after, 3000)) {
-    ExpectSame(host, "the panel after a drag of the Mix knob in the host", after, dragged);
+  if (!reference.ComposeAt(factor, dragged, width, height)) return;
+  if (!WaitFor(display, window, width, height, dragged, after, 3000)) {
+    ExpectSameSized(host, "the panel after a drag of the Mix knob in the host", after, dragged, width, height);
   }
 }
 
@@ -108,8 +114,14 @@ void Probe(HostContext& host, Display* display, Window window, const char* scree
 using namespace lumeta;
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: lumeta-panelprobe <window-id> [screenshot.png]\n");
+  double factor = 1.0;
+  if (argc >= 3 && std::string(argv[1]) == "--scale") {
+    factor = std::strtod(argv[2], nullptr);
+    argc -= 2;
+    argv += 2;
+  }
+  if (argc < 2 || argc > 3 || !(factor == 1.0 || factor == 2.0)) {
+    std::fprintf(stderr, "usage: lumeta-panelprobe [--scale 1|2] <window-id> [screenshot.png]\n");
     return 2;
   }
   Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
@@ -120,7 +132,7 @@ int main(int argc, char** argv) {
   }
   PluginLibrary none;
   HostContext host(none);
-  Probe(host, display, window, argc == 3 ? argv[2] : nullptr);
+  Probe(host, display, window, factor, argc == 3 ? argv[2] : nullptr);
   XCloseDisplay(display);
   if (host.Failed()) {
     std::printf("lumeta-panelprobe: FAIL %s (%d failures)\n", host.FirstFailure().c_str(), host.Failures());

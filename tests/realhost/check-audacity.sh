@@ -6,14 +6,26 @@
 # its scripting pipe (mod-script-pipe) and its keyboard (xdotool) on a
 # private Xvfb.
 #
-#   tests/realhost/check-audacity.sh <Lumeta.so> <lumeta-panelprobe> [screenshot.png]
+#   tests/realhost/check-audacity.sh [--dpi 192] <Lumeta.so> <lumeta-panelprobe> [screenshot.png]
 #
-# Exits 0 when the check passed, 1 when it failed, and 77 (skipped, with a
+# --dpi 192 gives the X server's resources Xft.dpi 192, as a desktop set to
+# 200 % does: the panel then reads the screen's scale, asks Audacity for
+# its 2x size and must show the 2x panel. Exits 0 when the check passed, 1 when it failed, and 77 (skipped, with a
 # message) when Audacity, its scripting module, xdotool or Xvfb is missing.
 set -uo pipefail
 
+dpi=96
+if [ "${1:-}" = --dpi ]; then
+  dpi=${2:-}
+  shift 2
+fi
+case "$dpi" in
+  96) scale=1 panel_size=424x104 ;;
+  192) scale=2 panel_size=848x208 ;;
+  *) echo "check-audacity: the dpi is 96 or 192" >&2; exit 2 ;;
+esac
 if [ "$#" -lt 2 ] || [ "$#" -gt 3 ]; then
-  echo "usage: $0 <Lumeta.so> <lumeta-panelprobe> [screenshot.png]" >&2
+  echo "usage: $0 [--dpi 192] <Lumeta.so> <lumeta-panelprobe> [screenshot.png]" >&2
   exit 2
 fi
 plugin=$(realpath "$1")
@@ -31,7 +43,14 @@ command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 [ -f /usr/lib/audacity/modules/mod-script-pipe.so ] || skip "Audacity has no mod-script-pipe module"
 
 if [ "${LUMETA_XVFB:-}" != 1 ]; then
-  exec bash "$repo/tools/run-with-xvfb.sh" bash "${BASH_SOURCE[0]}" "$@"
+  exec bash "$repo/tools/run-with-xvfb.sh" bash "${BASH_SOURCE[0]}" --dpi "$dpi" "$@"
+fi
+if [ "$dpi" != 96 ]; then
+  command -v xprop >/dev/null || skip "xprop is not installed"
+  # What xrdb -merge leaves on a desktop: the root window's resources, read
+  # by every client when it connects.
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"$'\n' ||
+    { echo "check-audacity: FAIL: the X server's resources could not be set"; exit 1; }
 fi
 
 # The scripting pipe's names depend only on the user, so runs of this
@@ -160,7 +179,7 @@ dialog=""
 for _ in $(seq 1 200); do
   dialog=$(xdotool search --onlyvisible --name '^Lumeta$' 2>/dev/null | head -n 1)
   if [ -n "$dialog" ]; then
-    panel=$(xwininfo -tree -id "$dialog" | awk '$2 == "(has" && $6 ~ /^424x104[+]/ { id = $1 } END { print id }')
+    panel=$(xwininfo -tree -id "$dialog" | awk -v size="$panel_size" '$2 == "(has" && index($6, size "+") == 1 { id = $1 } END { print id }')
     if [ -n "$panel" ] && xwininfo -id "$panel" | grep -q "Map State: IsViewable"; then break; fi
     panel=""
   fi
@@ -168,10 +187,10 @@ for _ in $(seq 1 200); do
 done
 if [ -z "$panel" ]; then
   [ -n "$dialog" ] && xwininfo -tree -id "$dialog" | sed 's/^/  dialog: /' | head -n 20
-  fail "Audacity's Lumeta dialog shows no 424 x 104 editor window"
+  fail "Audacity's Lumeta dialog shows no $panel_size editor window"
 fi
 
-"$probe" "$panel" ${screenshot:+"$screenshot"} || fail "the panel in Audacity's dialog is wrong"
+"$probe" --scale "$scale" "$panel" ${screenshot:+"$screenshot"} || fail "the panel in Audacity's dialog is wrong"
 kill -0 "$audacity_pid" 2>/dev/null || fail "Audacity ended"
-echo "check-audacity: Audacity $(dpkg-query -W -f='${Version}' audacity 2>/dev/null) shows the panel in its effect dialog and it follows the mouse"
+echo "check-audacity: Audacity $(dpkg-query -W -f='${Version}' audacity 2>/dev/null) shows the panel at ${scale}x in its effect dialog and it follows the mouse"
 exit 0

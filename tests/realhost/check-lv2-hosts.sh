@@ -4,10 +4,12 @@
 #   bash tests/realhost/check-lv2-hosts.sh CHECK BUNDLE_DIR
 #
 #   bash tests/realhost/check-lv2-hosts.sh jalv-ui BUNDLE_DIR SNAPSHOT_TOOL SCREENSHOT
+#   bash tests/realhost/check-lv2-hosts.sh jalv-ui-2x BUNDLE_DIR SNAPSHOT_TOOL SCREENSHOT
 #   bash tests/realhost/check-lv2-hosts.sh with-xvfb BUNDLE_DIR COMMAND [ARGS...]
 #
-# CHECK is validate, lv2info, jalv or jalv-ui; with-xvfb runs a command on
-# a private X server. Exits 77 (CTest's skip) with a line
+# CHECK is validate, lv2info, jalv, jalv-ui or jalv-ui-2x (the same on a
+# server whose Xft.dpi is 192: jalv passes no scale factor, so the UI takes
+# the screen's); with-xvfb runs a command on a private X server. Exits 77 (CTest's skip) with a line
 # naming the missing tool when the machine lacks it.
 set -uo pipefail
 
@@ -15,7 +17,7 @@ check=${1:-}
 bundle=${2:-}
 uri=urn:merovance:lumeta
 if [ -z "$check" ] || [ ! -f "$bundle/manifest.ttl" ]; then
-  echo "usage: check-lv2-hosts.sh validate|lv2info|jalv|jalv-ui BUNDLE_DIR [SNAPSHOT_TOOL SCREENSHOT]" >&2
+  echo "usage: check-lv2-hosts.sh validate|lv2info|jalv|jalv-ui|jalv-ui-2x BUNDLE_DIR [SNAPSHOT_TOOL SCREENSHOT]" >&2
   exit 2
 fi
 bundle=$(cd "$bundle" && pwd)
@@ -131,7 +133,7 @@ case "$check" in
     exit $?
     ;;
 
-  jalv-ui)
+  jalv-ui | jalv-ui-2x)
     snapshot=${3:-}
     screenshot=${4:-$work/panel.ppm}
     [ -x "$snapshot" ] || { echo "jalv-ui needs the snapshot tool" >&2; exit 2; }
@@ -139,12 +141,20 @@ case "$check" in
     need jalv.gtk3 jackd Xvfb
     mkdir -p "$(dirname "$screenshot")"
     start_xvfb
+    scale=1
+    if [ "$check" = jalv-ui-2x ]; then
+      need xprop
+      scale=2
+      # What xrdb -merge leaves on a desktop set to 200 %.
+      xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"$'\n' ||
+        fail "the X server's resources could not be set"
+    fi
     start_jack
     # Mix 0 holds the sweep still, so the whole panel can be compared.
     timeout 60 jalv.gtk3 -c mix=0 "$uri" >"$work/jalv.log" 2>&1 &
     jalv=$!
     children+=($jalv)
-    "$snapshot" --drag "$screenshot"
+    "$snapshot" --drag --scale "$scale" "$screenshot"
     status=$?
     sleep 0.5
     kill "$jalv" 2>/dev/null

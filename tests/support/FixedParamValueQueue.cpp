@@ -38,6 +38,15 @@ tresult FixedParamValueQueue::getPoint(int32 index, int32& sampleOffset, ParamVa
 }
 
 tresult FixedParamValueQueue::addPoint(int32 sampleOffset, ParamValue value, int32& index) noexcept {
+  if (sameOffset_ == SameOffset::kReplace) {
+    for (int i = 0; i < count_; ++i) {
+      if (offsets_[i] == sampleOffset) {
+        values_[i] = value;
+        index = i;
+        return kResultOk;
+      }
+    }
+  }
   if (!Add(sampleOffset, value)) return kResultFalse;
   index = count_ - 1;
   return kResultOk;

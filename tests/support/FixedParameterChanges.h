@@ -1,20 +1,28 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "tests/support/FixedParamValueQueue.h"
 #include "vst3/Vst3Interfaces.h"
 
 namespace lumeta {
 
-// All parameter changes of one process call, in queues held in place: what
-// a host sends in, or collects from the plug-in, without the allocator.
+// All parameter changes of one process call, in queues made with the
+// object: what a host sends in, or collects from the plug-in, without the
+// allocator once it stands. Queues keep their addresses while it lives;
 // Clear() makes it ready for the next call.
 class FixedParameterChanges final : public vst3::IParameterChanges {
  public:
-  static constexpr int kCapacity = 32;
+  // More than the component reads in one call, so that a check can send
+  // it queues beyond what it takes.
+  static constexpr int kCapacity = 128;
+  using SameOffset = FixedParamValueQueue::SameOffset;
 
-  FixedParameterChanges() = default;
+  // The queues live on the heap so that a check may hold a few of these
+  // on a thread's stack.
+  explicit FixedParameterChanges(SameOffset sameOffset = SameOffset::kReplace)
+      : queues_(new FixedParamValueQueue[kCapacity]), sameOffset_(sameOffset) {}
   FixedParameterChanges(const FixedParameterChanges&) = delete;
   FixedParameterChanges& operator=(const FixedParameterChanges&) = delete;
 
@@ -27,10 +35,15 @@ class FixedParameterChanges final : public vst3::IParameterChanges {
   // A queue of id after the others even when id has one already, as a
   // careless host may send; null when every queue is taken.
   FixedParamValueQueue* AnotherQueue(vst3::ParamID id) noexcept;
+  // The first queue of id; null when there is none.
+  const FixedParamValueQueue* Find(vst3::ParamID id) const noexcept;
   int Count() const noexcept { return count_; }
   FixedParamValueQueue& At(int i) noexcept { return queues_[i]; }
   // A careless host: getParameterData answers null for this index.
   void NullQueueAt(int index) noexcept { nullQueue_ = index; }
+  // A careless host: getParameterData answers null for every index, until
+  // it is turned off again.
+  void AnswerNullQueues(bool on) noexcept { nullQueues_ = on; }
 
   vst3::tresult LUMETA_VST3_CALL queryInterface(const vst3::TUID iid, void** obj) noexcept override;  // [any-thread]
   vst3::uint32 LUMETA_VST3_CALL addRef() noexcept override;                                           // [any-thread]
@@ -42,9 +55,11 @@ class FixedParameterChanges final : public vst3::IParameterChanges {
                                                             vst3::int32& index) noexcept override;  // [audio-thread]
 
  private:
-  FixedParamValueQueue queues_[kCapacity];
+  std::unique_ptr<FixedParamValueQueue[]> queues_;
+  SameOffset sameOffset_;
   int count_ = 0;
   int nullQueue_ = -1;
+  bool nullQueues_ = false;
   std::atomic<unsigned> references_{1};
 };
 

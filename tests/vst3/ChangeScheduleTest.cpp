@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/host/vst3/ParameterChanges.h"
+#include "tests/support/FixedParameterChanges.h"
 #include "vst3/Vst3ChangeSchedule.h"
 
 namespace lumeta {
@@ -31,8 +31,8 @@ struct Applied {
 // Runs the schedule as process() does: render to the next offset, then
 // take what is due there.
 std::vector<Applied> RunSchedule(const std::vector<Point>& points, ParamID idLimit, int frames) {
-  ParameterChanges changes;
-  for (const Point& p : points) changes.Queue(p.id).Add(p.offset, p.value);
+  FixedParameterChanges changes;
+  for (const Point& p : points) changes.Queue(p.id)->Add(p.offset, p.value);
   Vst3ChangeSchedule schedule(&changes, idLimit, frames);
   std::vector<Applied> applied;
   int done = 0;
@@ -86,16 +86,16 @@ TEST(ChangeSchedule, NoChangesOrNoQueuesCutNothing) {
   Vst3ChangeSchedule none(nullptr, 8, 512);
   EXPECT_TRUE(none.Empty());
   EXPECT_EQ(none.NextOffset(), 512);
-  ParameterChanges empty;
+  FixedParameterChanges empty;
   empty.Queue(0);  // a queue without points
   Vst3ChangeSchedule noPoints(&empty, 8, 512);
   EXPECT_TRUE(noPoints.Empty());
 }
 
 TEST(ChangeSchedule, QueuesBeyondTheLimitAreLeftOutNotOverrun) {
-  ParameterChanges changes;
+  FixedParameterChanges changes;
   const int queues = Vst3ChangeSchedule::kMaxQueues + 8;
-  for (int i = 0; i < queues; ++i) changes.Queue(static_cast<ParamID>(i)).Add(i, i / 100.0);
+  for (int i = 0; i < queues; ++i) changes.Queue(static_cast<ParamID>(i))->Add(i, i / 100.0);
   Vst3ChangeSchedule schedule(&changes, static_cast<ParamID>(queues), 512);
   int taken = 0;
   int done = 0;

@@ -6,7 +6,8 @@
 
 #include "product/core/LumetaParameters.h"
 #include "tests/host/vst3/MemoryStream.h"
-#include "tests/host/vst3/ParameterChanges.h"
+#include "tests/support/FixedParameterChanges.h"
+#include "tests/support/StereoProcessCall.h"
 #include "vst3/Vst3Constants.h"
 #include "vst3/bundle/LumetaVst3Effect.h"
 #include "vst3/bundle/LumetaVst3Product.h"
@@ -39,7 +40,7 @@ struct Instance {
 
   // Renders frames of a fixed test signal from frame `from` on, with the
   // given input changes; appends the left and right output.
-  void Process(int from, int frames, ParameterChanges* in, ParameterChanges* out = nullptr) {
+  void Process(int from, int frames, FixedParameterChanges* in, FixedParameterChanges* out = nullptr) {
     std::vector<float> l(static_cast<std::size_t>(frames)), r(l.size()), ol(l.size()), orr(l.size());
     for (int i = 0; i < frames; ++i) {
       l[static_cast<std::size_t>(i)] = static_cast<float>(((from + i) * 7919 % 2000) / 1000.0 - 1.0);
@@ -47,23 +48,8 @@ struct Instance {
     }
     float* ins[2] = {l.data(), r.data()};
     float* outs[2] = {ol.data(), orr.data()};
-    AudioBusBuffers inBus{};
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = ins;
-    AudioBusBuffers outBus{};
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = outs;
-    ProcessData data{};
-    data.processMode = ProcessModes::kRealtime;
-    data.symbolicSampleSize = SymbolicSampleSizes::kSample32;
-    data.numSamples = frames;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = in;
-    data.outputParameterChanges = out;
-    ASSERT_EQ(effect->process(data), kResultOk);
+    StereoProcessCall call(ins, outs, frames, in, out);
+    ASSERT_EQ(effect->process(call.data), kResultOk);
     left.insert(left.end(), ol.begin(), ol.end());
     right.insert(right.end(), orr.begin(), orr.end());
   }
@@ -91,15 +77,15 @@ TEST(Vst3Effect, AChangeInTheQueueLandsOnItsSample) {
     SCOPED_TRACE(c.offset);
     // One call cut at the offset against two calls that meet there.
     Instance cut;
-    ParameterChanges changes;
-    changes.Queue(Indices::kMix).Add(c.offset, c.value);
-    changes.Queue(Indices::kFreq).Add(c.offset, c.value);
+    FixedParameterChanges changes;
+    changes.Queue(Indices::kMix)->Add(c.offset, c.value);
+    changes.Queue(Indices::kFreq)->Add(c.offset, c.value);
     cut.Process(0, 512, &changes);
     Instance split;
     split.Process(0, c.offset, nullptr);
-    ParameterChanges atStart;
-    atStart.Queue(Indices::kMix).Add(0, c.value);
-    atStart.Queue(Indices::kFreq).Add(0, c.value);
+    FixedParameterChanges atStart;
+    atStart.Queue(Indices::kMix)->Add(0, c.value);
+    atStart.Queue(Indices::kFreq)->Add(0, c.value);
     split.Process(c.offset, 512 - c.offset, &atStart);
     ASSERT_EQ(cut.left.size(), split.left.size());
     EXPECT_EQ(std::memcmp(cut.left.data(), split.left.data(), cut.left.size() * sizeof(float)), 0);
@@ -120,19 +106,19 @@ TEST(Vst3Effect, TheControllerSideShowsValuesButTheSoundWaitsForTheQueue) {
 
 TEST(Vst3Effect, AProgramChangeInTheQueueReportsEveryValueItSet) {
   Instance instance;
-  ParameterChanges in;
-  ParameterChanges out;
+  FixedParameterChanges in;
+  FixedParameterChanges out;
   const ParamID program = instance.effect->ProgramParamId();
-  in.Queue(program).Add(10, 5.0 / 9.0);  // "Hexagon"
+  in.Queue(program)->Add(10, 5.0 / 9.0);  // "Hexagon"
   instance.Process(0, 64, &in, &out);
   EXPECT_EQ(instance.effect->CurrentPresetIndex(), 5);
   for (int i = 0; i < Indices::kParameterCount; ++i) {
     SCOPED_TRACE(i);
-    const ParamValueQueue* queue = out.Find(static_cast<ParamID>(i));
+    const FixedParamValueQueue* queue = out.Find(static_cast<ParamID>(i));
     ASSERT_NE(queue, nullptr);
     int32 offset = -1;
     ParamValue value = -1.0;
-    ASSERT_EQ(const_cast<ParamValueQueue*>(queue)->getPoint(0, offset, value), kResultOk);
+    ASSERT_EQ(const_cast<FixedParamValueQueue*>(queue)->getPoint(0, offset, value), kResultOk);
     EXPECT_EQ(offset, 10);
     EXPECT_EQ(value, instance.effect->Param(i)->NormalizedValue());
     EXPECT_EQ(instance.effect->getParamNormalized(static_cast<ParamID>(i)), value);
@@ -142,9 +128,9 @@ TEST(Vst3Effect, AProgramChangeInTheQueueReportsEveryValueItSet) {
 
 TEST(Vst3Effect, ARefusedStateChangesNothingAndAGoodOneRestoresTheProgramInUse) {
   Instance saved;
-  ParameterChanges in;
-  in.Queue(saved.effect->ProgramParamId()).Add(0, 3.0 / 9.0);
-  in.Queue(Indices::kMix).Add(1, 0.125);
+  FixedParameterChanges in;
+  in.Queue(saved.effect->ProgramParamId())->Add(0, 3.0 / 9.0);
+  in.Queue(Indices::kMix)->Add(1, 0.125);
   saved.Process(0, 32, &in);
   const std::string state = saved.State();
 

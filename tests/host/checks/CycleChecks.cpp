@@ -31,17 +31,8 @@ std::string CopyOfLibrary(HostContext& host) {
   std::size_t cut = path.find_last_of("/\\");
   std::string copy = (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + "cycled-" +
                      (cut == std::string::npos ? path : path.substr(cut + 1));
-  std::FILE* from = std::fopen(path.c_str(), "rb");
-  std::FILE* to = from ? std::fopen(copy.c_str(), "wb") : nullptr;
-  bool ok = from && to;
-  char buffer[65536];
-  std::size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, from)) > 0) ok = std::fwrite(buffer, 1, n, to) == n;
-  if (from) std::fclose(from);
-  if (to && std::fclose(to) != 0) ok = false;
-  if (!ok) {
+  if (!CopyFileBytes(path, copy)) {
     host.Fail("could not copy %s to %s", path.c_str(), copy.c_str());
-    std::remove(copy.c_str());
     return "";
   }
   return copy;

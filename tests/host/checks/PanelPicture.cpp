@@ -50,6 +50,26 @@ void ExpectSame(HostContext& host, const char* what, const Picture& got, const P
             static_cast<unsigned>(d.got), static_cast<unsigned>(d.want));
 }
 
+void ExpectSameSized(HostContext& host, const char* what, const Picture& got, const Picture& want, int width,
+                     int height) {
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (got.size() != size || want.size() != size) {
+    host.Fail("%s: %u and %u pixels, not %dx%d", what, static_cast<unsigned>(got.size()),
+              static_cast<unsigned>(want.size()), width, height);
+    return;
+  }
+  int count = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (got[i] != want[i] && count++ == 0) first = i;
+  }
+  if (count == 0) return;
+  host.Fail("%s: %d of %dx%d pixels differ, first at %d,%d: 0x%06X instead of 0x%06X", what, count, width, height,
+            static_cast<int>(first % static_cast<std::size_t>(width)),
+            static_cast<int>(first / static_cast<std::size_t>(width)), static_cast<unsigned>(got[first]),
+            static_cast<unsigned>(want[first]));
+}
+
 void ExpectChangedIn(HostContext& host, const char* what, const Picture& before, const Picture& after,
                      const std::vector<Area>& areas) {
   for (const Area& a : areas) {

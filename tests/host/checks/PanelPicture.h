@@ -41,6 +41,9 @@ struct Difference {
 
 Difference Compare(const Picture& got, const Picture& want, const Area& area = kPanel);
 void ExpectSame(HostContext& host, const char* what, const Picture& got, const Picture& want);
+// The same for two pictures of width x height pixels, as at another scale.
+void ExpectSameSized(HostContext& host, const char* what, const Picture& got, const Picture& want, int width,
+                     int height);
 // Every area changed, and nothing changed outside them.
 void ExpectChangedIn(HostContext& host, const char* what, const Picture& before, const Picture& after,
                      const std::vector<Area>& areas);

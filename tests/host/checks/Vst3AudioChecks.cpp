@@ -161,17 +161,8 @@ VST3_CHECK(Vst3AutomationIsSampleAccurate, "vst3.automation.offsets") {
       std::vector<RenderBlock> blocks = {{512, {}}, {512, c.first}, {512, c.second}, {512, {}}};
       StereoSignal<double> signal = TestSignal(TotalFrames(blocks));
       int diff;
-      if (bits == 32) {
-        StereoSignal<float> got, want;
-        if (!RenderVst3(host, *instance, blocks, signal, got)) return;
-        RenderVst2(effect, blocks, signal, want);
-        diff = FirstDifference(got, want);
-      } else {
-        StereoSignal<double> got, want;
-        if (!RenderVst3(host, *instance, blocks, signal, got)) return;
-        RenderVst2(effect, blocks, signal, want);
-        diff = FirstDifference(got, want);
-      }
+      const int32 size = bits == 32 ? SymbolicSampleSizes::kSample32 : SymbolicSampleSizes::kSample64;
+      if (!CompareWithVst2(host, *instance, effect, size, blocks, signal, diff)) return;
       if (diff >= 0) host.Fail("%d-bit, %s: frame %d differs from the VST2 render split there", bits, c.what, diff);
       host.Vst2().Close(effect);
     }

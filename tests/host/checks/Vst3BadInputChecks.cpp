@@ -29,7 +29,7 @@ struct BadCall {
   // Bus records with a spare one after each, which must stay as it is.
   AudioBusBuffers inBuses[2] = {};
   AudioBusBuffers outBuses[2] = {};
-  ParameterChanges changes;
+  FixedParameterChanges changes;
   ProcessData data{};
 
   BadCall() {
@@ -40,7 +40,7 @@ struct BadCall {
     inBuses[0].channelBuffers32 = input.Pointers();
     outBuses[0].channelBuffers32 = output.Pointers();
     inBuses[1].numChannels = outBuses[1].numChannels = 0x5A5A;
-    changes.Queue(0).Add(0, 0.25f);
+    changes.Queue(0)->Add(0, 0.25f);
     data.processMode = ProcessModes::kRealtime;
     data.symbolicSampleSize = SymbolicSampleSizes::kSample32;
     data.numSamples = kBlock;
@@ -53,6 +53,22 @@ struct BadCall {
     return inBuses[1].numChannels == 0x5A5A && outBuses[1].numChannels == 0x5A5A && inBuses[1].silenceFlags == 0 &&
            outBuses[1].silenceFlags == 0 && inBuses[1].channelBuffers32 == nullptr &&
            outBuses[1].channelBuffers32 == nullptr;
+  }
+  // Sends the call to a started instance; failures naming what when it
+  // wrote outside the host's buffers or into the input. Where a check
+  // spoilt the pointer tables on purpose they are put back first, so that
+  // only the guards around the samples count.
+  void Send(Vst3Host& host, Vst3Instance& instance, const char* what, bool tablesSpoilt) {
+    std::vector<float> inL = input.Copy(0), inR = input.Copy(1);
+    instance.Processor()->process(data);
+    if (tablesSpoilt) {
+      input.RestorePointers();
+      output.RestorePointers();
+    }
+    if (!input.GuardsIntact() || !output.GuardsIntact() || !SparesIntact()) {
+      host.Fail("%s: written outside the host's buffers", what);
+    }
+    if (input.Copy(0) != inL || input.Copy(1) != inR) host.Fail("%s: the input was written", what);
   }
 };
 
@@ -70,6 +86,26 @@ void ExpectChangeTaken(Vst3Host& host, Vst3Instance& instance, const std::string
   int diff = FirstDifference(got, want);
   if (diff >= 0) host.Fail("%s: the call's parameter change was lost (frame %d after it differs)", what.c_str(), diff);
   host.Vst2().Close(effect);
+}
+
+// Renders before, gives the VST3 instance bytes by setState and the VST2
+// build the same bytes by effSetChunk, and renders after; in diff the
+// first frame of the two runs at which the builds differ (0 for any in the
+// run before), or -1. False after a failure of RenderVst3.
+template <typename Sample>
+bool AcrossSetState(Vst3Host& host, Vst3Instance& instance, AEffect* effect, const std::string& bytes,
+                    const std::vector<RenderBlock>& before, const std::vector<RenderBlock>& after,
+                    const StereoSignal<double>& signal, const StereoSignal<double>& signal2, int& diff) {
+  std::string copy = bytes;
+  StereoSignal<Sample> a, b, ra, rb;
+  if (!RenderVst3(host, instance, before, signal, a)) return false;
+  if (instance.SetState(bytes) != kResultOk) host.Fail("setState while processing was refused");
+  if (!RenderVst3(host, instance, after, signal2, b)) return false;
+  RenderVst2(effect, before, signal, ra);
+  host.Vst2().Dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), &copy[0]);
+  RenderVst2(effect, after, signal2, rb);
+  diff = FirstDifference(a, ra) >= 0 ? 0 : FirstDifference(b, rb);
+  return true;
 }
 
 }  // namespace
@@ -105,12 +141,7 @@ VST3_CHECK(Vst3BadInputParametersOnly, "vst3.badinput.parametersOnly") {
     if (!instance || !instance->Start(SymbolicSampleSizes::kSample32, 44100.0, kBlock)) return;
     BadCall call;
     c.spoil(call);
-    std::vector<float> inL = call.input.Copy(0), inR = call.input.Copy(1);
-    instance->Processor()->process(call.data);
-    if (!call.input.GuardsIntact() || !call.output.GuardsIntact() || !call.SparesIntact()) {
-      host.Fail("%s: written outside the host's buffers", c.what);
-    }
-    if (call.input.Copy(0) != inL || call.input.Copy(1) != inR) host.Fail("%s: the input was written", c.what);
+    call.Send(host, *instance, c.what, false);
     if (c.outputCheckable && !call.output.Untouched()) host.Fail("%s: the output was written", c.what);
     ExpectChangeTaken(host, *instance, c.what);
   }
@@ -138,16 +169,7 @@ VST3_CHECK(Vst3BadInputShortOrOdd, "vst3.badinput.short") {
     if (!instance || !instance->Start(SymbolicSampleSizes::kSample32, 44100.0, kBlock)) return;
     BadCall call;
     c.spoil(call);
-    // The pointer tables may have been spoilt on purpose; only the guards
-    // around the samples count here.
-    std::vector<float> inL = call.input.Copy(0), inR = call.input.Copy(1);
-    instance->Processor()->process(call.data);
-    call.input.RestorePointers();
-    call.output.RestorePointers();
-    if (!call.input.GuardsIntact() || !call.output.GuardsIntact() || !call.SparesIntact()) {
-      host.Fail("%s: written outside the host's buffers", c.what);
-    }
-    if (call.input.Copy(0) != inL || call.input.Copy(1) != inR) host.Fail("%s: the input was written", c.what);
+    call.Send(host, *instance, c.what, true);
     // Whatever the call did, a normal call after it is sound.
     std::vector<RenderBlock> blocks(3, RenderBlock{kBlock, {}});
     StereoSignal<float> out;
@@ -173,17 +195,8 @@ VST3_CHECK(Vst3BadInputLongerThanAnnounced, "vst3.badinput.longer") {
         {kBlock, {}}, {kBlock * 5 + 77, {{2, 700, 0.8f}}}, {kBlock, {}}, {kBlock * 40, {}}};
     StereoSignal<double> signal = TestSignal(TotalFrames(blocks));
     int diff;
-    if (bits == 32) {
-      StereoSignal<float> got, want;
-      if (!RenderVst3(host, *instance, blocks, signal, got)) return;
-      RenderVst2(effect, blocks, signal, want);
-      diff = FirstDifference(got, want);
-    } else {
-      StereoSignal<double> got, want;
-      if (!RenderVst3(host, *instance, blocks, signal, got)) return;
-      RenderVst2(effect, blocks, signal, want);
-      diff = FirstDifference(got, want);
-    }
+    const int32 size = bits == 32 ? SymbolicSampleSizes::kSample32 : SymbolicSampleSizes::kSample64;
+    if (!CompareWithVst2(host, *instance, effect, size, blocks, signal, diff)) return;
     if (diff >= 0) host.Fail("%d-bit: frame %d of calls longer than announced differs from the VST2 build", bits, diff);
     host.Vst2().Close(effect);
   }
@@ -226,9 +239,9 @@ VST3_CHECK(Vst3BadInputProcessBeforeActive, "vst3.badinput.order") {
 VST3_CHECK(Vst3BadInputStateWhileProcessing, "vst3.badinput.stateWhileProcessing") {
   auto source = host.Create();
   if (!source) return;
-  ParameterChanges program;
-  program.Queue(kProgramParam).Add(0, 5 / 9.0);
-  program.Queue(3).Add(0, 0.875f);
+  FixedParameterChanges program;
+  program.Queue(kProgramParam)->Add(0, 5 / 9.0);
+  program.Queue(3)->Add(0, 0.875f);
   source->Flush(&program);
   std::string bytes = source->State();
   for (int bits : {32, 64}) {
@@ -245,26 +258,10 @@ VST3_CHECK(Vst3BadInputStateWhileProcessing, "vst3.badinput.stateWhileProcessing
     signal2.left.assign(signal.left.begin() + 2 * kBlock, signal.left.end());
     signal2.right.assign(signal.right.begin() + 2 * kBlock, signal.right.end());
     int diff;
-    std::string copy = bytes;
-    if (bits == 32) {
-      StereoSignal<float> a, b, ra, rb;
-      if (!RenderVst3(host, *instance, before, signal, a)) return;
-      if (instance->SetState(bytes) != kResultOk) host.Fail("setState while processing was refused");
-      if (!RenderVst3(host, *instance, after, signal2, b)) return;
-      RenderVst2(effect, before, signal, ra);
-      host.Vst2().Dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), &copy[0]);
-      RenderVst2(effect, after, signal2, rb);
-      diff = FirstDifference(a, ra) >= 0 ? 0 : FirstDifference(b, rb);
-    } else {
-      StereoSignal<double> a, b, ra, rb;
-      if (!RenderVst3(host, *instance, before, signal, a)) return;
-      if (instance->SetState(bytes) != kResultOk) host.Fail("setState while processing was refused");
-      if (!RenderVst3(host, *instance, after, signal2, b)) return;
-      RenderVst2(effect, before, signal, ra);
-      host.Vst2().Dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), &copy[0]);
-      RenderVst2(effect, after, signal2, rb);
-      diff = FirstDifference(a, ra) >= 0 ? 0 : FirstDifference(b, rb);
-    }
+    const bool rendered =
+        bits == 32 ? AcrossSetState<float>(host, *instance, effect, bytes, before, after, signal, signal2, diff)
+                   : AcrossSetState<double>(host, *instance, effect, bytes, before, after, signal, signal2, diff);
+    if (!rendered) return;
     if (diff >= 0)
       host.Fail("%d-bit: frame %d after setState while processing differs from the VST2 build", bits, diff);
     host.Vst2().Close(effect);

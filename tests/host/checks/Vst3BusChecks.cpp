@@ -241,9 +241,9 @@ VST3_CHECK(Vst3SamplesTailCoversTheRing, "vst3.samples.tail") {
       host.Fail("tail %u", tail);
       return;
     }
-    ParameterChanges ring;
+    FixedParameterChanges ring;
     const float kRing[] = {1.0f, 1.0f, 0.0f, feedback, 1.0f, 0.0f, 0.0f};
-    for (ParamID id = 0; id < 7; ++id) ring.Queue(id).Add(0, kRing[id]);
+    for (ParamID id = 0; id < 7; ++id) ring.Queue(id)->Add(0, kRing[id]);
     std::vector<double> noise = Noise(kBlock, 1.0, 5);
     std::vector<double> l(kBlock), r(kBlock), ol(kBlock), orr(kBlock);
     double* in[] = {l.data(), r.data()};
@@ -324,17 +324,7 @@ VST3_CHECK(Vst3SamplesSizeSwitch, "vst3.samples.switch") {
     first = false;
     if (!instance->Start(size, 44100.0, 512)) return;
     int diff = 0;
-    if (size == SymbolicSampleSizes::kSample32) {
-      StereoSignal<float> got, want;
-      if (!RenderVst3(host, *instance, blocks, signal, got)) return;
-      RenderVst2(effect, blocks, signal, want);
-      diff = FirstDifference(got, want);
-    } else {
-      StereoSignal<double> got, want;
-      if (!RenderVst3(host, *instance, blocks, signal, got)) return;
-      RenderVst2(effect, blocks, signal, want);
-      diff = FirstDifference(got, want);
-    }
+    if (!CompareWithVst2(host, *instance, effect, size, blocks, signal, diff)) return;
     if (diff >= 0) host.Fail("after switching to %d-bit samples frame %d differs from VST2", size ? 64 : 32, diff);
     instance->Stop();
   }

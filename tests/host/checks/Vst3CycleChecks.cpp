@@ -27,8 +27,8 @@ bool InstanceCycle(Vst3Host& host, IPluginFactory* factory) {
   std::vector<double> left(256, 0.25), right(256, -0.25), outL(256), outR(256);
   double* in[] = {left.data(), right.data()};
   double* out[] = {outL.data(), outR.data()};
-  ParameterChanges changes;
-  changes.Queue(2).Add(17, 0.75);
+  FixedParameterChanges changes;
+  changes.Queue(2)->Add(17, 0.75);
   if (instance->Process64(in, out, 256, &changes) != kResultOk) {
     host.Fail("process was refused");
     return false;
@@ -52,18 +52,8 @@ std::string CopyOfBinary(Vst3Host& host) {
 #else
   std::string copy = "./vst3-cycled-" + (cut == std::string::npos ? path : path.substr(cut + 1));
 #endif
-  std::FILE* from = std::fopen(path.c_str(), "rb");
-  std::FILE* to = from ? std::fopen(copy.c_str(), "wb") : nullptr;
-  bool ok = from && to;
-  std::vector<char> buffer(65536);
-  std::size_t n;
-  while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), from)) > 0)
-    ok = std::fwrite(buffer.data(), 1, n, to) == n;
-  if (from) std::fclose(from);
-  if (to && std::fclose(to) != 0) ok = false;
-  if (!ok) {
+  if (!CopyFileBytes(path, copy)) {
     host.Fail("could not copy %s to %s", path.c_str(), copy.c_str());
-    std::remove(copy.c_str());
     return "";
   }
   return copy;

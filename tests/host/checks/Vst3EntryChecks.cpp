@@ -8,6 +8,7 @@
 #include "tests/host/vst3/Utf16Text.h"
 #include "tests/host/vst3/Vst3Host.h"
 #include "tests/host/vst3/Vst3Instance.h"
+#include "tests/support/InterfaceQuery.h"
 #include "vst3/Vst3Module.h"
 
 namespace lumeta {
@@ -15,13 +16,6 @@ namespace lumeta {
 using namespace vst3;
 
 namespace {
-
-template <typename Interface>
-Interface* Query(FUnknown* object, const Uid& iid) {
-  void* obj = nullptr;
-  if (!object || object->queryInterface(iid.bytes, &obj) != kResultOk) return nullptr;
-  return static_cast<Interface*>(obj);
-}
 
 // The identity of an object: what it answers for FUnknown (a COM rule that
 // hosts rely on to tell whether two interfaces are one object).

@@ -271,10 +271,10 @@ VST3_CHECK(Vst3ParamsSweepIsReported, "vst3.params.sweep") {
   float* out[] = {ol.data(), orr.data()};
   int reported = 0;
   std::vector<ParamValue> seen;
-  ParameterChanges fast;
-  fast.Queue(5).Add(0, 1.0);  // the fastest sweep, so that every block moves
+  FixedParameterChanges fast;
+  fast.Queue(5)->Add(0, 1.0);  // the fastest sweep, so that every block moves
   for (int b = 0; b < 40; ++b) {
-    ParameterChanges changes;
+    FixedParameterChanges changes;
     if (instance->Process32(in, out, kBlock, b == 0 ? &fast : nullptr, &changes) != kResultOk) {
       host.Fail("process was refused");
       return;
@@ -283,11 +283,14 @@ VST3_CHECK(Vst3ParamsSweepIsReported, "vst3.params.sweep") {
       IParamValueQueue* queue = changes.getParameterData(q);
       if (queue->getParameterId() != kSweepParam) continue;
       ++reported;
-      for (const QueuePoint& p : static_cast<ParamValueQueue*>(queue)->Points()) {
-        if (!(p.value >= 0.0 && p.value <= 1.0) || p.offset < 0 || p.offset >= kBlock) {
-          host.Fail("Sweep reported %g at offset %d", p.value, p.offset);
+      const FixedParamValueQueue& points = changes.At(q);
+      for (int p = 0; p < points.Count(); ++p) {
+        const ParamValue value = points.Value(p);
+        const int32 offset = points.Offset(p);
+        if (!(value >= 0.0 && value <= 1.0) || offset < 0 || offset >= kBlock) {
+          host.Fail("Sweep reported %g at offset %d", value, offset);
         }
-        seen.push_back(p.value);
+        seen.push_back(value);
       }
     }
     if (instance->Process32(in, out, kBlock, nullptr, nullptr) != kResultOk)

@@ -105,8 +105,8 @@ VST3_CHECK(Vst3ProgramsChangeInProcess, "vst3.programs.change") {
         l[i] = static_cast<float>(signal.left[done + i]);
         r[i] = static_cast<float>(signal.right[done + i]);
       }
-      ParameterChanges changes, reported;
-      for (const ParamChange& c : blocks[b].changes) changes.Queue(c.id).Add(c.offset, c.value);
+      FixedParameterChanges changes, reported;
+      for (const ParamChange& c : blocks[b].changes) changes.Queue(c.id)->Add(c.offset, c.value);
       if (instance->Process32(in, out, kBlock, &changes, &reported) != kResultOk) {
         host.Fail("process was refused");
         return;
@@ -116,16 +116,17 @@ VST3_CHECK(Vst3ProgramsChangeInProcess, "vst3.programs.change") {
       done += kBlock;
       if (b != 1) continue;
       for (ParamID id = 0; id < 7; ++id) {
-        const ParamValueQueue* queue = reported.Find(id);
+        const FixedParamValueQueue* queue = reported.Find(id);
         float vst2 = effect->getParameter(effect, static_cast<VstInt32>(id));
-        if (!queue || queue->Points().empty()) {
+        if (!queue || queue->Count() == 0) {
           host.Fail("program %d: parameter %u was not reported", p, id);
-        } else if (static_cast<float>(queue->Points().back().value) != vst2) {
+        } else if (static_cast<float>(queue->Value(queue->Count() - 1)) != vst2) {
           host.Fail("program %d: parameter %u was reported as %.9g, the VST2 build has %.9g", p, id,
-                    queue->Points().back().value, vst2);
+                    queue->Value(queue->Count() - 1), vst2);
         }
       }
-      if (reported.Find(kProgramParam) && reported.Find(kProgramParam)->Points().back().value != p / 9.0) {
+      const FixedParamValueQueue* program = reported.Find(kProgramParam);
+      if (program && program->Count() > 0 && program->Value(program->Count() - 1) != p / 9.0) {
         host.Fail("program %d: the program parameter was reported as another program", p);
       }
     }

@@ -32,8 +32,8 @@ std::string Vst2Bank(HostContext& host, AEffect* effect) {
 
 // The changes a host would send before any audio, as one flush.
 void Send(Vst3Instance& instance, const std::vector<ParamChange>& changes) {
-  ParameterChanges queues;
-  for (const ParamChange& c : changes) queues.Queue(c.id).Add(c.offset, c.value);
+  FixedParameterChanges queues;
+  for (const ParamChange& c : changes) queues.Queue(c.id)->Add(c.offset, c.value);
   instance.Flush(&queues);
 }
 

@@ -1,7 +1,8 @@
 // The view in an X11 window of the host's, as a Linux VST3 host shows it:
 // the host's run loop, reached through its IPlugFrame, is all that drives
 // the view; what it shows is the panel composed in-process, pixel for
-// pixel; a drag reaches the host as one edit gesture.
+// pixel, at 1x and at the host's content scale; a drag reaches the host as
+// one edit gesture.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -31,10 +32,11 @@ namespace {
 constexpr int kLeft = 100, kTop = 100;
 
 // A top-level window on the host's own connection, the view attached in
-// it with a frame that does or does not offer a run loop.
+// it with a frame that does or does not offer a run loop, and that refuses
+// every new size or gives its window the size the view asks for.
 class X11ViewSession {
  public:
-  X11ViewSession(Vst3Host& host, bool runLoop) : host_(host), frame_(runLoop) {
+  X11ViewSession(Vst3Host& host, bool runLoop, bool agreeToResize = false) : host_(host), frame_(runLoop) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) {
       host_.Fail("the test host has no X display");
@@ -54,6 +56,12 @@ class X11ViewSession {
                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapWindow(display_, window_);
     XSync(display_, False);
+    if (agreeToResize) {
+      frame_.AgreeToResize([this](int width, int height) {
+        XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(display_, False);
+      });
+    }
     view_->setFrame(&frame_);
     void* parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_));
     if (view_->attached(parent, PlatformTypes::kX11EmbedWindowID) != kResultOk) {
@@ -103,6 +111,21 @@ class X11ViewSession {
     }
     return true;
   }
+  bool CaptureSized(Picture& picture, int width, int height) {
+    if (!CaptureX11Area(display_, child_, width, height, picture)) {
+      host_.Fail("the view's window could not be read back at %dx%d", width, height);
+      return false;
+    }
+    return true;
+  }
+  bool ChildSize(int& width, int& height) {
+    XWindowAttributes attributes;
+    XSync(display_, False);
+    if (!XGetWindowAttributes(display_, child_, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+  }
   void MoveTo(int x, int y) {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), kLeft + x, kTop + y, CurrentTime);
     Run(10);
@@ -122,6 +145,55 @@ class X11ViewSession {
   Window child_ = 0;
   bool attached_ = false;
 };
+
+// A press at (x, y) on the Mix knob, steps moves up by stepPixels each and
+// a release: the host hears beginEdit, one performEdit per step with the
+// value the knob moved to (a step of one 1x pixel raises Mix by 1/124),
+// and endEdit.
+void DragMix(X11ViewSession& session, int x, int y, int steps, int stepPixels) {
+  session.MoveTo(x, y);
+  session.Button(true);
+  for (int i = 1; i <= steps; ++i) session.MoveTo(x, y - i * stepPixels);
+  session.Button(false);
+  session.Run(100);
+}
+
+void ExpectMixGesture(Vst3Host& host, const ComponentHandler& handler, int steps) {
+  const double kPixelsPerRange = 31.0 * 4.0;
+  const std::vector<EditRecord>& edits = handler.Edits();
+  if (edits.size() != static_cast<std::size_t>(steps) + 2) {
+    host.Fail("%u edit calls instead of %d", static_cast<unsigned>(edits.size()), steps + 2);
+    return;
+  }
+  if (edits.front().kind != EditKind::kBegin || edits.front().id != 0) host.Fail("the gesture did not begin on Mix");
+  if (edits.back().kind != EditKind::kEnd || edits.back().id != 0) host.Fail("the gesture did not end on Mix");
+  for (int i = 1; i <= steps; ++i) {
+    const EditRecord& e = edits[static_cast<std::size_t>(i)];
+    double want = 0.5 + i / kPixelsPerRange;
+    if (e.kind != EditKind::kPerform || e.id != 0 || std::fabs(e.value - want) > 1e-6) {
+      host.Fail("step %d: edit %d of %u to %.7f instead of performEdit of Mix to %.7f", i, static_cast<int>(e.kind),
+                e.id, e.value, want);
+    }
+  }
+}
+
+IPlugViewContentScaleSupport* ContentScale(Vst3Host& host, IPlugView* view) {
+  void* scale = nullptr;
+  if (view->queryInterface(kIPlugViewContentScaleSupportIid.bytes, &scale) != kResultOk || !scale) {
+    host.Fail("the view answers no IPlugViewContentScaleSupport");
+    return nullptr;
+  }
+  return static_cast<IPlugViewContentScaleSupport*>(scale);
+}
+
+bool ExpectViewSize(Vst3Host& host, IPlugView* view, int width, int height, const char* what) {
+  ViewRect rect{};
+  if (view->getSize(&rect) == kResultOk && rect.right - rect.left == width && rect.bottom - rect.top == height) {
+    return true;
+  }
+  host.Fail("%s: getSize gives %dx%d, not %dx%d", what, rect.right - rect.left, rect.bottom - rect.top, width, height);
+  return false;
+}
 
 std::string ScreenshotPath() {
   const char* folder = std::getenv("LUMETA_SCREENSHOT_DIR");
@@ -172,29 +244,10 @@ VST3_CHECK(Vst3EditorX11DragReachesTheHost, "vst3.editor.drag") {
   session.Run(100);
   ComponentHandler& handler = session.Instance().Handler();
   handler.Clear();
-  const int x = 38, y = 63, steps = 10;
-  const double kPixelsPerRange = 31.0 * 4.0;
-  session.MoveTo(x, y);
-  session.Button(true);
-  for (int i = 1; i <= steps; ++i) session.MoveTo(x, y - i);
-  session.Button(false);
-  session.Run(100);
-  const std::vector<EditRecord>& edits = handler.Edits();
-  if (edits.size() != static_cast<std::size_t>(steps) + 2) {
-    host.Fail("%u edit calls instead of %d", static_cast<unsigned>(edits.size()), steps + 2);
-  } else {
-    if (edits.front().kind != EditKind::kBegin || edits.front().id != 0) host.Fail("the gesture did not begin on Mix");
-    if (edits.back().kind != EditKind::kEnd || edits.back().id != 0) host.Fail("the gesture did not end on Mix");
-    for (int i = 1; i <= steps; ++i) {
-      const EditRecord& e = edits[static_cast<std::size_t>(i)];
-      double want = 0.5 + i / kPixelsPerRange;
-      if (e.kind != EditKind::kPerform || e.id != 0 || std::fabs(e.value - want) > 1e-6) {
-        host.Fail("step %d: edit %d of %u to %.7f instead of performEdit of Mix to %.7f", i, static_cast<int>(e.kind),
-                  e.id, e.value, want);
-      }
-    }
-  }
-  double want = 0.5 + steps / kPixelsPerRange;
+  const int steps = 10;
+  DragMix(session, 38, 63, steps, 1);
+  ExpectMixGesture(host, handler, steps);
+  double want = 0.5 + steps / (31.0 * 4.0);
   double got = session.Instance().Controller()->getParamNormalized(0);
   if (std::fabs(got - want) > 1e-6) host.Fail("Mix reads %.7f on the controller after the drag, not %.7f", got, want);
   if (!handler.Restarts().empty()) host.Fail("the drag asked the host for a restart");
@@ -242,6 +295,93 @@ VST3_CHECK(Vst3EditorX11WithoutRunLoop, "vst3.editor.noRunLoop") {
   Picture composed, shown;
   if (!reference.Compose(composed) || !session.Capture(shown)) return;
   ExpectSame(host.Vst2(), "the view without a run loop against the panel composed in-process", shown, composed);
+}
+
+// The host's content scale while the view is open, with a host that
+// agrees: each new scale is asked for once through resizeView, the host
+// resizes its window and calls onSize, and the view then has the new
+// size and shows the panel composed in-process at that scale. A factor
+// that rounds to the scale in use asks nothing. At 2x a drag twice as
+// long in pixels, the same hand movement, moves Mix as far as at 1x.
+VST3_CHECK(Vst3EditorX11TakesTheHostsScaleWhileOpen, "vst3.editor.scaleWhileOpen") {
+  X11ViewSession session(host, true, true);
+  if (!session.Ready()) return;
+  IPlugViewContentScaleSupport* scale = ContentScale(host, session.View());
+  if (!scale) return;
+  session.Run(100);
+  ReferencePanel reference(host.Vst2());
+  PlugFrame& frame = session.Frame();
+  struct Case {
+    float factor;
+    int width, height;
+    bool asks;
+  };
+  const Case kCases[] = {
+      {2.0f, 848, 208, true}, {2.2f, 848, 208, false}, {1.5f, 636, 156, true},
+      {1.0f, 424, 104, true}, {2.0f, 848, 208, true},
+  };
+  for (const Case& c : kCases) {
+    const std::size_t before = frame.Requests().size();
+    if (scale->setContentScaleFactor(c.factor) != kResultTrue) host.Fail("the %gx factor was not taken", c.factor);
+    const std::size_t asked = frame.Requests().size() - before;
+    if (asked != (c.asks ? 1u : 0u)) {
+      host.Fail("at %gx the view asked the host %u times", c.factor, static_cast<unsigned>(asked));
+    } else if (c.asks) {
+      const PlugFrame::SizeRequest& r = frame.Requests().back();
+      if (r.width != c.width || r.height != c.height || r.onSizeAnswer != kResultOk) {
+        host.Fail("at %gx the view asked for %dx%d and onSize answered %d", c.factor, r.width, r.height,
+                  static_cast<int>(r.onSizeAnswer));
+      }
+    }
+    if (!ExpectViewSize(host, session.View(), c.width, c.height, "after the new scale")) continue;
+    session.Run(200);
+    int width = 0, height = 0;
+    if (!session.ChildSize(width, height) || width != c.width || height != c.height) {
+      host.Fail("at %gx the view's window is %dx%d", c.factor, width, height);
+      continue;
+    }
+    Picture composed, shown;
+    if (!reference.ComposeAt(c.factor, composed, width, height) || !session.CaptureSized(shown, width, height))
+      continue;
+    ExpectSameSized(host.Vst2(), "the view at the new scale against the panel composed in-process at it", shown,
+                    composed, width, height);
+  }
+  ComponentHandler& handler = session.Instance().Handler();
+  handler.Clear();
+  DragMix(session, 2 * 38, 2 * 63, 10, 2);
+  ExpectMixGesture(host, handler, 10);
+  scale->release();
+}
+
+// A host that refuses the new size: the view stays at 1x, tells the host
+// the factor was not taken, shows the 1x panel and still takes a drag.
+VST3_CHECK(Vst3EditorX11KeepsItsScaleWhenTheHostRefuses, "vst3.editor.scaleRefused") {
+  X11ViewSession session(host, true);
+  if (!session.Ready()) return;
+  IPlugViewContentScaleSupport* scale = ContentScale(host, session.View());
+  if (!scale) return;
+  session.Run(100);
+  if (scale->setContentScaleFactor(2.0f) != kResultFalse) host.Fail("a refused resize still counted as taken");
+  const std::vector<PlugFrame::SizeRequest>& requests = session.Frame().Requests();
+  if (requests.size() != 1 || requests[0].width != 848 || requests[0].height != 208) {
+    host.Fail("the view did not ask the host once for 848x208 (%u requests)", static_cast<unsigned>(requests.size()));
+  }
+  ExpectViewSize(host, session.View(), kPanelWidth, kPanelHeight, "after the refusal");
+  session.Run(200);
+  int width = 0, height = 0;
+  if (!session.ChildSize(width, height) || width != kPanelWidth || height != kPanelHeight) {
+    host.Fail("after the refusal the view's window is %dx%d", width, height);
+  }
+  ReferencePanel reference(host.Vst2());
+  Picture composed, shown;
+  if (reference.Compose(composed) && session.Capture(shown)) {
+    ExpectSame(host.Vst2(), "the view after the refusal against the 1x panel composed in-process", shown, composed);
+  }
+  ComponentHandler& handler = session.Instance().Handler();
+  handler.Clear();
+  DragMix(session, 38, 63, 10, 1);
+  ExpectMixGesture(host, handler, 10);
+  scale->release();
 }
 
 }  // namespace lumeta

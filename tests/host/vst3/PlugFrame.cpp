@@ -38,10 +38,21 @@ tresult PlugFrame::queryInterface(const TUID iid, void** obj) noexcept {
 uint32 PlugFrame::addRef() noexcept { return ++references_; }
 uint32 PlugFrame::release() noexcept { return --references_; }
 
-// A fixed-size panel never asks; the host would refuse anyway.
-tresult PlugFrame::resizeView(IPlugView*, ViewRect*) noexcept {
-  ++resizeRequests_;
-  return kResultFalse;
+// The order a host keeps: its window first, so that the view's window
+// fits in it when onSize makes the view take the size.
+tresult PlugFrame::resizeView(IPlugView* view, ViewRect* newSize) noexcept {
+  if (!view || !newSize) return kInvalidArgument;
+  const int width = newSize->right - newSize->left;
+  const int height = newSize->bottom - newSize->top;
+  if (!agrees_) {
+    requests_.push_back(SizeRequest{width, height, kNotImplemented});
+    return kResultFalse;
+  }
+  if (resizeParent_) resizeParent_(width, height);
+  ViewRect given = *newSize;
+  const tresult answer = view->onSize(&given);
+  requests_.push_back(SizeRequest{width, height, answer});
+  return answer == kResultOk ? kResultOk : kResultFalse;
 }
 
 tresult PlugFrame::registerEventHandler(IEventHandler* handler, int fd) noexcept {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "vst3/Vst3Interfaces.h"
@@ -23,6 +24,21 @@ class PlugFrame final : public vst3::IPlugFrame, public vst3::IRunLoop {
   PlugFrame& operator=(const PlugFrame&) = delete;
   ~PlugFrame();
 
+  // A host that agrees to a size the view asks for: it gives its own
+  // window that size (resizeParent), tells the view with onSize and
+  // answers with what onSize answered. Without it every request is
+  // refused, as by a host whose window has a fixed size.
+  void AgreeToResize(std::function<void(int width, int height)> resizeParent) {
+    resizeParent_ = std::move(resizeParent);
+    agrees_ = true;
+  }
+
+  struct SizeRequest {
+    int width, height;
+    vst3::tresult onSizeAnswer;  // kNotImplemented when the host refused
+  };
+  const std::vector<SizeRequest>& Requests() const { return requests_; }
+
   struct FdRegistration {
     vst3::IEventHandler* handler;
     int fd;
@@ -36,7 +52,7 @@ class PlugFrame final : public vst3::IPlugFrame, public vst3::IRunLoop {
   const std::vector<FdRegistration>& Fds() const { return fds_; }
   const std::vector<TimerRegistration>& Timers() const { return timers_; }
   int RunLoopQueries() const { return runLoopQueries_; }
-  int ResizeRequests() const { return resizeRequests_; }
+  int ResizeRequests() const { return static_cast<int>(requests_.size()); }
   int FdCalls() const { return fdCalls_; }
   int TimerCalls() const { return timerCalls_; }
   // Calls to unregister what was not registered.
@@ -65,11 +81,13 @@ class PlugFrame final : public vst3::IPlugFrame, public vst3::IRunLoop {
 
  private:
   bool offerRunLoop_;
+  bool agrees_ = false;
+  std::function<void(int, int)> resizeParent_;
+  std::vector<SizeRequest> requests_;
   std::vector<FdRegistration> fds_;
   std::vector<TimerRegistration> timers_;
   std::atomic<unsigned> references_{1};
   int runLoopQueries_ = 0;
-  int resizeRequests_ = 0;
   int fdCalls_ = 0;
   int timerCalls_ = 0;
   int strayUnregisters_ = 0;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tests/host/vst3/GuardedChannels.h"
-#include "tests/host/vst3/ParameterChanges.h"
+#include "tests/support/FixedParameterChanges.h"
 
 namespace lumeta {
 
@@ -54,8 +54,8 @@ bool RenderVst3(Vst3Host& host, Vst3Instance& instance, const std::vector<Render
       input.Channel(1)[i] = static_cast<Sample>(in.right[static_cast<std::size_t>(done + i)]);
     }
     std::vector<Sample> inL = input.Copy(0), inR = input.Copy(1);
-    ParameterChanges changes, reported;
-    for (const ParamChange& c : block.changes) changes.Queue(c.id).Add(c.offset, c.value);
+    FixedParameterChanges changes, reported;
+    for (const ParamChange& c : block.changes) changes.Queue(c.id)->Add(c.offset, c.value);
     tresult answer =
         sizeof(Sample) == 4
             ? instance.Process32(reinterpret_cast<float**>(input.Pointers()),
@@ -143,6 +143,26 @@ int FirstDifference(const StereoSignal<Sample>& a, const StereoSignal<Sample>& b
     }
   }
   return -1;
+}
+
+namespace {
+
+template <typename Sample>
+bool CompareAt(Vst3Host& host, Vst3Instance& instance, AEffect* effect, const std::vector<RenderBlock>& blocks,
+               const StereoSignal<double>& signal, int& diff) {
+  StereoSignal<Sample> got, want;
+  if (!RenderVst3(host, instance, blocks, signal, got)) return false;
+  RenderVst2(effect, blocks, signal, want);
+  diff = FirstDifference(got, want);
+  return true;
+}
+
+}  // namespace
+
+bool CompareWithVst2(Vst3Host& host, Vst3Instance& instance, AEffect* effect, int32 sampleSize,
+                     const std::vector<RenderBlock>& blocks, const StereoSignal<double>& signal, int& diff) {
+  return sampleSize == SymbolicSampleSizes::kSample32 ? CompareAt<float>(host, instance, effect, blocks, signal, diff)
+                                                      : CompareAt<double>(host, instance, effect, blocks, signal, diff);
 }
 
 template bool RenderVst3<float>(Vst3Host&, Vst3Instance&, const std::vector<RenderBlock>&, const StereoSignal<double>&,

@@ -64,4 +64,10 @@ void RenderVst2(AEffect* effect, const std::vector<RenderBlock>& blocks, const S
 template <typename Sample>
 int FirstDifference(const StereoSignal<Sample>& a, const StereoSignal<Sample>& b);
 
+// RenderVst3 and RenderVst2 of the same blocks in the sample size the
+// instance was started with (kSample32 or kSample64), and in diff the
+// FirstDifference of the two; false after a failure of RenderVst3.
+bool CompareWithVst2(Vst3Host& host, Vst3Instance& instance, AEffect* effect, vst3::int32 sampleSize,
+                     const std::vector<RenderBlock>& blocks, const StereoSignal<double>& signal, int& diff);
+
 }  // namespace lumeta

@@ -2,22 +2,13 @@
 
 #include "tests/host/vst3/MemoryStream.h"
 #include "tests/host/vst3/Vst3Host.h"
+#include "tests/support/InterfaceQuery.h"
+#include "tests/support/StereoProcessCall.h"
 #include "vst3/Vst3Uid.h"
 
 namespace lumeta {
 
 using namespace vst3;
-
-namespace {
-
-template <typename Interface>
-Interface* Query(FUnknown* object, const Uid& iid) {
-  void* obj = nullptr;
-  if (!object || object->queryInterface(iid.bytes, &obj) != kResultOk) return nullptr;
-  return static_cast<Interface*>(obj);
-}
-
-}  // namespace
 
 Vst3Instance::Vst3Instance(Vst3Host& host, IPluginFactory* factory) : host_(host) {
   void* obj = nullptr;
@@ -100,42 +91,16 @@ void Vst3Instance::Stop() {
   active_ = false;
 }
 
-tresult Vst3Instance::Process(int32 sampleSize, void** inputs, void** outputs, int32 frames, IParameterChanges* in,
-                              IParameterChanges* out) {
-  AudioBusBuffers input{};
-  AudioBusBuffers output{};
-  input.numChannels = 2;
-  output.numChannels = 2;
-  if (sampleSize == SymbolicSampleSizes::kSample32) {
-    input.channelBuffers32 = reinterpret_cast<Sample32**>(inputs);
-    output.channelBuffers32 = reinterpret_cast<Sample32**>(outputs);
-  } else {
-    input.channelBuffers64 = reinterpret_cast<Sample64**>(inputs);
-    output.channelBuffers64 = reinterpret_cast<Sample64**>(outputs);
-  }
-  ProcessData data{};
-  data.processMode = ProcessModes::kRealtime;
-  data.symbolicSampleSize = sampleSize;
-  data.numSamples = frames;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &input;
-  data.outputs = &output;
-  data.inputParameterChanges = in;
-  data.outputParameterChanges = out;
-  return processor_->process(data);
-}
-
 tresult Vst3Instance::Process32(float** inputs, float** outputs, int32 frames, IParameterChanges* in,
                                 IParameterChanges* out) {
-  return Process(SymbolicSampleSizes::kSample32, reinterpret_cast<void**>(inputs), reinterpret_cast<void**>(outputs),
-                 frames, in, out);
+  StereoProcessCall call(inputs, outputs, frames, in, out);
+  return processor_->process(call.data);
 }
 
 tresult Vst3Instance::Process64(double** inputs, double** outputs, int32 frames, IParameterChanges* in,
                                 IParameterChanges* out) {
-  return Process(SymbolicSampleSizes::kSample64, reinterpret_cast<void**>(inputs), reinterpret_cast<void**>(outputs),
-                 frames, in, out);
+  StereoProcessCall call(inputs, outputs, frames, in, out);
+  return processor_->process(call.data);
 }
 
 tresult Vst3Instance::Flush(IParameterChanges* in, IParameterChanges* out) {

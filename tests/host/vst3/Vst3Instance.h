@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/host/vst3/ComponentHandler.h"
-#include "tests/host/vst3/ParameterChanges.h"
+#include "tests/support/FixedParameterChanges.h"
 #include "vst3/Vst3Interfaces.h"
 
 namespace lumeta {
@@ -53,9 +53,6 @@ class Vst3Instance {
   vst3::uint32 Destroy();
 
  private:
-  vst3::tresult Process(vst3::int32 sampleSize, void** inputs, void** outputs, vst3::int32 frames,
-                        vst3::IParameterChanges* in, vst3::IParameterChanges* out);
-
   Vst3Host& host_;
   ComponentHandler handler_;
   vst3::IComponent* component_ = nullptr;
