@@ -195,6 +195,18 @@ for p in "${platforms[@]}"; do
   done
 done
 
+# Every Windows binary stays small enough that its pictures at three
+# scales are no burden to download or to load: 2.5 MB at the most.
+for p in "${platforms[@]}"; do
+  case "$p" in windows-*) ;; *) continue ;; esac
+  main=$work/$p/Lumeta-$version-$p
+  [ -d "$main" ] || continue
+  while IFS= read -r -d '' binary; do
+    size=$(stat -c %s "$binary")
+    [ "$size" -le 2500000 ] || problem "$(archive_name "$p" ""): ${binary#"$main"/} is $size bytes, more than 2.5 MB"
+  done < <(find "$main" -type f \( -name '*.dll' -o -name '*.vst3' \) -print0)
+done
+
 # The Debian package holds what the Linux archive holds, in Debian's
 # folders, the same bytes, owned by root and with the release's time.
 linux_main=$work/linux-x86_64/Lumeta-$version-linux-x86_64
