@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,28 @@ void ExpectChangeTaken(Vst3Host& host, Vst3Instance& instance, const std::string
   int diff = FirstDifference(got, want);
   if (diff >= 0) host.Fail("%s: the call's parameter change was lost (frame %d after it differs)", what.c_str(), diff);
   host.Vst2().Close(effect);
+}
+
+int32 SampleSizeOf(int bits) { return bits == 32 ? SymbolicSampleSizes::kSample32 : SymbolicSampleSizes::kSample64; }
+
+// A new instance started for bits-bit samples and the VST2 build beside
+// it; false after a failure of either.
+bool StartBesideVst2(Vst3Host& host, int bits, std::unique_ptr<Vst3Instance>& instance, AEffect*& effect) {
+  instance = host.Create();
+  effect = CreateVst2Reference(host, 44100.0f);
+  return instance && effect && instance->Start(SampleSizeOf(bits), 44100.0, kBlock);
+}
+
+// Renders count normal blocks on an instance after whatever came before;
+// in within whether they are finite within full scale. False after a
+// failure of RenderVst3.
+bool RenderWithinFullScale(Vst3Host& host, Vst3Instance& instance, int count, bool& within) {
+  std::vector<RenderBlock> blocks(static_cast<std::size_t>(count), RenderBlock{kBlock, {}});
+  StereoSignal<float> out;
+  if (!RenderVst3(host, instance, blocks, TestSignal(TotalFrames(blocks)), out)) return false;
+  std::vector<double> l(out.left.begin(), out.left.end()), r(out.right.begin(), out.right.end());
+  within = WithinFullScale(l) && WithinFullScale(r);
+  return true;
 }
 
 // Renders before, gives the VST3 instance bytes by setState and the VST2
@@ -171,12 +194,9 @@ VST3_CHECK(Vst3BadInputShortOrOdd, "vst3.badinput.short") {
     c.spoil(call);
     call.Send(host, *instance, c.what, true);
     // Whatever the call did, a normal call after it is sound.
-    std::vector<RenderBlock> blocks(3, RenderBlock{kBlock, {}});
-    StereoSignal<float> out;
-    if (!RenderVst3(host, *instance, blocks, TestSignal(TotalFrames(blocks)), out)) continue;
-    std::vector<double> l(out.left.begin(), out.left.end()), r(out.right.begin(), out.right.end());
-    if (!WithinFullScale(l) || !WithinFullScale(r))
-      host.Fail("%s: the calls after it are not finite within full scale", c.what);
+    bool within = false;
+    if (!RenderWithinFullScale(host, *instance, 3, within)) continue;
+    if (!within) host.Fail("%s: the calls after it are not finite within full scale", c.what);
   }
 }
 
@@ -184,19 +204,14 @@ VST3_CHECK(Vst3BadInputShortOrOdd, "vst3.badinput.short") {
 // VST2 build processes a call longer than its block.
 VST3_CHECK(Vst3BadInputLongerThanAnnounced, "vst3.badinput.longer") {
   for (int bits : {32, 64}) {
-    auto instance = host.Create();
-    AEffect* effect = CreateVst2Reference(host, 44100.0f);
-    if (!instance || !effect) return;
-    if (!instance->Start(bits == 32 ? SymbolicSampleSizes::kSample32 : SymbolicSampleSizes::kSample64, 44100.0,
-                         kBlock)) {
-      return;
-    }
+    std::unique_ptr<Vst3Instance> instance;
+    AEffect* effect = nullptr;
+    if (!StartBesideVst2(host, bits, instance, effect)) return;
     std::vector<RenderBlock> blocks = {
         {kBlock, {}}, {kBlock * 5 + 77, {{2, 700, 0.8f}}}, {kBlock, {}}, {kBlock * 40, {}}};
     StereoSignal<double> signal = TestSignal(TotalFrames(blocks));
     int diff;
-    const int32 size = bits == 32 ? SymbolicSampleSizes::kSample32 : SymbolicSampleSizes::kSample64;
-    if (!CompareWithVst2(host, *instance, effect, size, blocks, signal, diff)) return;
+    if (!CompareWithVst2(host, *instance, effect, SampleSizeOf(bits), blocks, signal, diff)) return;
     if (diff >= 0) host.Fail("%d-bit: frame %d of calls longer than announced differs from the VST2 build", bits, diff);
     host.Vst2().Close(effect);
   }
@@ -225,12 +240,9 @@ VST3_CHECK(Vst3BadInputProcessBeforeActive, "vst3.badinput.order") {
     // What the early call did to the sound is the plug-in's to define;
     // after a normal start it must run.
     if (!instance->Start(SymbolicSampleSizes::kSample32, 44100.0, kBlock)) return;
-    std::vector<RenderBlock> blocks(4, RenderBlock{kBlock, {}});
-    StereoSignal<float> out;
-    if (!RenderVst3(host, *instance, blocks, TestSignal(TotalFrames(blocks)), out)) return;
-    std::vector<double> l(out.left.begin(), out.left.end()), r(out.right.begin(), out.right.end());
-    if (!WithinFullScale(l) || !WithinFullScale(r))
-      host.Fail("%s: the audio after it is not finite within full scale", what);
+    bool within = false;
+    if (!RenderWithinFullScale(host, *instance, 4, within)) return;
+    if (!within) host.Fail("%s: the audio after it is not finite within full scale", what);
   }
 }
 
@@ -245,13 +257,9 @@ VST3_CHECK(Vst3BadInputStateWhileProcessing, "vst3.badinput.stateWhileProcessing
   source->Flush(&program);
   std::string bytes = source->State();
   for (int bits : {32, 64}) {
-    auto instance = host.Create();
-    AEffect* effect = CreateVst2Reference(host, 44100.0f);
-    if (!instance || !effect) return;
-    if (!instance->Start(bits == 32 ? SymbolicSampleSizes::kSample32 : SymbolicSampleSizes::kSample64, 44100.0,
-                         kBlock)) {
-      return;
-    }
+    std::unique_ptr<Vst3Instance> instance;
+    AEffect* effect = nullptr;
+    if (!StartBesideVst2(host, bits, instance, effect)) return;
     std::vector<RenderBlock> before = {{kBlock, {}}, {kBlock, {}}}, after = {{kBlock, {}}, {kBlock, {}}, {kBlock, {}}};
     StereoSignal<double> signal = TestSignal(kBlock * 5);
     StereoSignal<double> signal2;

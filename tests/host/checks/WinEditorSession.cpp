@@ -1,8 +1,8 @@
 #include "tests/host/checks/WinEditorSession.h"
 
-#include "tools/loader/HostFrameClass.h"
-
 #include <cstdint>
+
+#include "tools/loader/HostFrameClass.h"
 
 namespace lumeta {
 
@@ -175,8 +175,7 @@ bool WinEditorSession::ChildSize(int& width, int& height) {
   return true;
 }
 
-bool WinEditorSession::CaptureArea(Picture& picture, int width, int height) {
-  if (!child_) return false;
+bool CaptureWindowArea(HWND window, Picture& picture, int width, int height) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -185,13 +184,13 @@ bool WinEditorSession::CaptureArea(Picture& picture, int width, int height) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC window = GetDC(child_);
-  HDC memory = CreateCompatibleDC(window);
-  HBITMAP dib = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool ok = window && memory && dib && bits;
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = dc && memory && dib && bits;
   if (ok) {
     HGDIOBJ previous = SelectObject(memory, dib);
-    ok = BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY) != 0;
+    ok = BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY) != 0;
     GdiFlush();
     SelectObject(memory, previous);
   }
@@ -199,13 +198,18 @@ bool WinEditorSession::CaptureArea(Picture& picture, int width, int height) {
     const std::uint32_t* pixels = static_cast<const std::uint32_t*>(bits);
     picture.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
     for (std::uint32_t& p : picture) p &= 0xFFFFFF;
-  } else {
-    host_.Fail("the editor window could not be read back");
   }
   if (dib) DeleteObject(dib);
   if (memory) DeleteDC(memory);
-  if (window) ReleaseDC(child_, window);
+  if (dc) ReleaseDC(window, dc);
   return ok;
+}
+
+bool WinEditorSession::CaptureArea(Picture& picture, int width, int height) {
+  if (!child_) return false;
+  if (CaptureWindowArea(child_, picture, width, height)) return true;
+  host_.Fail("the editor window could not be read back");
+  return false;
 }
 
 void WinEditorSession::Press(int x, int y, unsigned keys) {

@@ -22,6 +22,9 @@ constexpr char kEditorClass[] = "IEffectWndClass";
 
 void PumpPending();
 bool ClassRegistered(HINSTANCE module);
+// What a window's top-left width x height pixels show, read from its
+// device context; false when they could not be read.
+bool CaptureWindowArea(HWND window, Picture& picture, int width, int height);
 
 // Watches the editor window from outside, the way a host's subclass
 // would: counts the editor's timer ticks and notes the area of every

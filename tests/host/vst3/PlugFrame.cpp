@@ -1,5 +1,6 @@
 #include "tests/host/vst3/PlugFrame.h"
 
+#include <cstddef>
 #include <thread>
 
 #ifndef _WIN32
@@ -14,8 +15,27 @@ namespace lumeta {
 using namespace vst3;
 
 namespace {
+
 using Clock = std::chrono::steady_clock;
+
+// Drops every registration of handler, with the reference each kept;
+// false when there was none.
+template <typename Registration, typename Handler>
+bool DropRegistrations(std::vector<Registration>& registrations, Handler* handler) {
+  bool found = false;
+  for (std::size_t i = 0; i < registrations.size();) {
+    if (registrations[i].handler == handler) {
+      registrations.erase(registrations.begin() + static_cast<std::ptrdiff_t>(i));
+      handler->release();
+      found = true;
+    } else {
+      ++i;
+    }
+  }
+  return found;
 }
+
+}  // namespace
 
 // What the view left registered goes with the frame, as a host drops its
 // sources when the window goes.
@@ -63,16 +83,7 @@ tresult PlugFrame::registerEventHandler(IEventHandler* handler, int fd) noexcept
 }
 
 tresult PlugFrame::unregisterEventHandler(IEventHandler* handler) noexcept {
-  bool found = false;
-  for (std::size_t i = 0; i < fds_.size();) {
-    if (fds_[i].handler == handler) {
-      fds_.erase(fds_.begin() + static_cast<std::ptrdiff_t>(i));
-      handler->release();
-      found = true;
-    } else {
-      ++i;
-    }
-  }
+  const bool found = DropRegistrations(fds_, handler);
   if (!found) ++strayUnregisters_;
   return found ? kResultOk : kResultFalse;
 }
@@ -85,16 +96,7 @@ tresult PlugFrame::registerTimer(ITimerHandler* handler, uint64 milliseconds) no
 }
 
 tresult PlugFrame::unregisterTimer(ITimerHandler* handler) noexcept {
-  bool found = false;
-  for (std::size_t i = 0; i < timers_.size();) {
-    if (timers_[i].handler == handler) {
-      timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(i));
-      handler->release();
-      found = true;
-    } else {
-      ++i;
-    }
-  }
+  const bool found = DropRegistrations(timers_, handler);
   if (!found) ++strayUnregisters_;
   return found ? kResultOk : kResultFalse;
 }
