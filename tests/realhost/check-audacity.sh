@@ -10,9 +10,25 @@
 #
 # --dpi 192 gives the X server's resources Xft.dpi 192, as a desktop set to
 # 200 % does: the panel then reads the screen's scale, asks Audacity for
-# its 2x size and must show the 2x panel. Exits 0 when the check passed, 1 when it failed, and 77 (skipped, with a
-# message) when Audacity, its scripting module, xdotool or Xvfb is missing.
+# its 2x size and must show the 2x panel. Exits 0 when the check passed, 1
+# when it failed, and 77 (skipped, with a message) when Audacity, its
+# scripting module, xdotool or Xvfb is missing.
+#
+# Driving Audacity's own windows by keyboard can miss on a loaded machine
+# before the plug-in is even reached (the main window late, a menu that
+# was not open yet). Such a miss gets one more try with a fresh X server
+# and home; anything the panel itself shows wrong fails at once.
 set -uo pipefail
+
+if [ -z "${LUMETA_AUDACITY_ATTEMPT:-}" ]; then
+  for attempt in 1 2; do
+    LUMETA_AUDACITY_ATTEMPT=$attempt bash "${BASH_SOURCE[0]}" "$@"
+    status=$?
+    [ "$status" = 3 ] || exit "$status"
+    [ "$attempt" = 1 ] && echo "check-audacity: Audacity did not get as far as the panel; once more with a fresh server and home"
+  done
+  exit 1
+fi
 
 dpi=96
 if [ "${1:-}" = --dpi ]; then
@@ -97,8 +113,11 @@ fail() {
   if [ -s "$work/audacity.log" ]; then
     grep -v -E "Gdk-CRITICAL|^$" "$work/audacity.log" | tail -n 5 | sed 's/^/  audacity: /'
   fi
-  exit 1
+  exit "${2:-1}"
 }
+# A step of Audacity's own that did not happen, before the plug-in's
+# panel was reached: worth the one more try.
+host_fail() { fail "$1" 3; }
 
 # Starts Audacity and waits for its main window.
 main=""
@@ -111,10 +130,10 @@ start_audacity() {
   for _ in $(seq 1 300); do
     main=$(xwininfo -root -tree | awk '$2 == "\"Audacity\":" && $3 == "(\"audacity\"" { print $1; exit }')
     [ -n "$main" ] && [ -p "$to_pipe" ] && return 0
-    kill -0 "$audacity_pid" 2>/dev/null || fail "Audacity ended while starting"
+    kill -0 "$audacity_pid" 2>/dev/null || host_fail "Audacity ended while starting"
     sleep 0.1
   done
-  fail "Audacity's main window or scripting pipe did not appear"
+  host_fail "Audacity's main window or scripting pipe did not appear"
 }
 
 # The first start finds and registers the plug-in, and answers no script
@@ -148,14 +167,14 @@ script() {
   return 1
 }
 
-script "GetInfo: Type=Commands Format=Brief" || fail "Audacity does not answer on its scripting pipe"
+script "GetInfo: Type=Commands Format=Brief" || host_fail "Audacity does not answer on its scripting pipe"
 grep -q '"Lumeta"' <<<"$command_reply" || fail "Audacity did not register the plug-in"
 
 # Two seconds of a tone, all selected: something for the effect to act on.
-script "NewMonoTrack:" || fail "no track"
-script "Select: Start=0 End=2 Mode=Set" || fail "no selection"
-script "Tone: Frequency=440 Amplitude=0.5 Waveform=Sine" || fail "no tone"
-script "SelectAll:" || fail "nothing selected"
+script "NewMonoTrack:" || host_fail "no track"
+script "Select: Start=0 End=2 Mode=Set" || host_fail "no selection"
+script "Tone: Frequency=440 Amplitude=0.5 Waveform=Sine" || host_fail "no tone"
+script "SelectAll:" || host_fail "nothing selected"
 
 # A welcome dialog, if one shows, goes with Escape.
 for dialog in $(xdotool search --name 'Welcome to Audacity' 2>/dev/null); do
@@ -187,7 +206,7 @@ for _ in $(seq 1 200); do
 done
 if [ -z "$panel" ]; then
   [ -n "$dialog" ] && xwininfo -tree -id "$dialog" | sed 's/^/  dialog: /' | head -n 20
-  fail "Audacity's Lumeta dialog shows no $panel_size editor window"
+  host_fail "Audacity's Lumeta dialog shows no $panel_size editor window"
 fi
 
 "$probe" --scale "$scale" "$panel" ${screenshot:+"$screenshot"} || fail "the panel in Audacity's dialog is wrong"
