@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Checks what a built plug-in library shows to the system loader.
 #
-#   tools/check-exports.sh <Lumeta.so>
-#   tools/check-exports.sh <Lumeta.dll> <triple-objdump>
+#   tools/check-exports.sh [--vst3] <Lumeta.so>
+#   tools/check-exports.sh [--vst3] <Lumeta.dll|Lumeta.vst3> <triple-objdump>
 #
 # Exports: exactly VSTPluginMain and main, undecorated, and nothing else of
-# our own. A DLL must also import nothing but DLLs that every Windows
+# our own; with --vst3 (a VST3 module's binary), exactly GetPluginFactory
+# with ModuleEntry and ModuleExit on Linux or InitDll and ExitDll on
+# Windows, undecorated on x86 as well, where hosts look them up by their
+# plain names. A DLL must also import nothing but DLLs that every Windows
 # installation has: the C++ runtime, threads, libpng and zlib are linked
 # in, so a clean machine can load it. A .so needs nothing of the window
 # system but libX11 (and libXext), no toolkit: only the C and C++ runtime,
@@ -13,8 +16,13 @@
 # is none.
 set -uo pipefail
 
+vst3=0
+if [ "${1:-}" = --vst3 ]; then
+  vst3=1
+  shift
+fi
 if [ "$#" -lt 1 ] || [ "$#" -gt 2 ]; then
-  echo "usage: $0 <library.so> | <library.dll> <objdump>" >&2
+  echo "usage: $0 [--vst3] <library.so> | <library.dll|module.vst3> <objdump>" >&2
   exit 2
 fi
 lib=$1
@@ -32,6 +40,12 @@ problem() {
 }
 
 expected_exports="VSTPluginMain main"
+if [ "$vst3" = 1 ]; then
+  case "$lib" in
+    *.so) expected_exports="GetPluginFactory ModuleEntry ModuleExit" ;;
+    *) expected_exports="GetPluginFactory InitDll ExitDll" ;;
+  esac
+fi
 
 compare_exports() {
   local found=$1
@@ -72,7 +86,7 @@ case "$lib" in
       esac
     done <<<"$needed"
     ;;
-  *.dll | *.DLL)
+  *.dll | *.DLL | *.vst3)
     dump=$("$objdump" -p "$lib") || { problem "$objdump -p failed"; exit 1; }
     # The names table of the export directory: lines like "[   0] main".
     exports=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next }

@@ -325,6 +325,15 @@ for p in "${platforms[@]}"; do
   else
     bash tools/check-exports.sh "$main/$lib" | sed 's/^/   /' || problem "the packaged $preset library fails the export check"
   fi
+  case "$p" in
+    windows-x64) module=$main/Lumeta.vst3/Contents/x86_64-win/Lumeta.vst3 ;;
+    windows-x86) module=$main/Lumeta.vst3/Contents/x86-win/Lumeta.vst3 ;;
+    *) module=$main/Lumeta.vst3/Contents/x86_64-linux/Lumeta.so ;;
+  esac
+  if [ -f "$module" ]; then
+    bash tools/check-exports.sh --vst3 "$module" ${triple:+"${triple}objdump"} | sed 's/^/   /' ||
+      problem "the packaged $preset VST3 module fails the export check"
+  fi
   [ -f "$debug/$lib.debug" ] && check_split "${triple}objdump" "${triple}objcopy" "$main/$lib" "$debug/$lib.debug"
   if [ -d "$main/Lumeta.lv2" ]; then
     while IFS= read -r so; do
