@@ -1,10 +1,10 @@
 #include "framework/IParameter.h"
 
-#include "math/PortableMath.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "math/PortableMath.h"
 
 namespace lumeta {
 
@@ -33,10 +33,10 @@ void IParameter::DefineInteger(const char* name, double defaultValue, double min
   DefineContinuous(name, defaultValue, min, max, 1.0, label, 1.0);
 }
 
-void IParameter::SetFromNormalized(double x) noexcept {
+double IParameter::RealFromNormalized(double x) const noexcept {
   double v = min_ + PortableMath::Pow(x, shape_) * (max_ - min_);
   if (kind_ != KindContinuous) v = std::floor(v / step_ + 0.5) * step_;
-  value_ = (v < max_) ? v : max_;
+  return (v < max_) ? v : max_;
 }
 
 double IParameter::ClampNormalized(double x) noexcept {
@@ -51,15 +51,11 @@ double IParameter::ToNormalized(double value) const noexcept {
   return PortableMath::Pow((v - min_) / (max_ - min_), 1.0 / shape_);
 }
 
-void IParameter::SetClamped(double value) noexcept {
+double IParameter::Limited(double value) const noexcept {
   if (std::isnan(value)) value = 0.0;
-  if (value < min_) {
-    value_ = min_;
-  } else if (value > max_) {
-    value_ = max_;
-  } else {
-    value_ = value;
-  }
+  if (value < min_) return min_;
+  if (value > max_) return max_;
+  return value;
 }
 
 void IParameter::FormatValue(double v, bool isNormalized, char* text, std::size_t textSize) const noexcept {

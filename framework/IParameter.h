@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/FixedText.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "framework/FixedText.h"
 
 namespace lumeta {
 
@@ -24,12 +24,11 @@ class IParameter {
 
   void DefineContinuous(const char* name, double defaultValue, double min, double max, double step,
                         const char* label = "", double shape = 1.0) noexcept;
-  void DefineInteger(const char* name, double defaultValue, double min, double max,
-                     const char* label = "") noexcept;
+  void DefineInteger(const char* name, double defaultValue, double min, double max, const char* label = "") noexcept;
 
   // No lower limit: callers that take x from outside limit it first with
   // ClampNormalized.
-  void SetFromNormalized(double x) noexcept;
+  void SetFromNormalized(double x) noexcept { value_ = RealFromNormalized(x); }
   // A normalized value from a host or another outside source, limited to
   // 0..1; NaN counts as 0.0.
   static double ClampNormalized(double x) noexcept;
@@ -37,14 +36,16 @@ class IParameter {
   double ToNormalized(double value) const noexcept;
   // A NaN counts as 0.0 before the range limit, so corrupt state or a
   // host's "nan" can never store NaN.
-  void SetClamped(double value) noexcept;
+  void SetClamped(double value) noexcept { value_ = Limited(value); }
+  // What SetFromNormalized(x) and SetClamped(value) would store, for a
+  // conversion that changes nothing.
+  double RealFromNormalized(double x) const noexcept;
+  double Limited(double value) const noexcept;
 
   // Writes the display text of v into text, which holds at least
   // textSize bytes (the terminator included); longer texts are cut.
   void FormatValue(double v, bool isNormalized, char* text, std::size_t textSize) const noexcept;
-  void FormatCurrent(char* text, std::size_t textSize) const noexcept {
-    FormatValue(value_, false, text, textSize);
-  }
+  void FormatCurrent(char* text, std::size_t textSize) const noexcept { FormatValue(value_, false, text, textSize); }
   const char* HostLabel() const noexcept { return label_.Get(); }
   static double ValueFromText(const char* text) noexcept;
 

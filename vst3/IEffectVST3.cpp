@@ -82,7 +82,6 @@ void IEffectVST3::BeginParamEdit(int index) noexcept {
 
 void IEffectVST3::AnnounceParamValue(int index, double normalized) noexcept {
   if (!Param(index)) return;
-  if (controllerValues_) controllerValues_[index] = normalized;
   if (handler_) handler_->performEdit(static_cast<ParamID>(index), normalized);
 }
 
@@ -178,29 +177,21 @@ tresult IEffectVST3::getBusInfo(MediaType type, BusDirection dir, int32 index, B
 
 tresult IEffectVST3::getRoutingInfo(RoutingInfo&, RoutingInfo&) noexcept { return kNotImplemented; }
 
-tresult IEffectVST3::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) noexcept {
+// The buses' buffers are read in each call, so turning one off needs
+// nothing kept: a call without it delivers parameters only.
+tresult IEffectVST3::activateBus(MediaType type, BusDirection dir, int32 index, TBool) noexcept {
   if (type != MediaTypes::kAudio || index != 0) return kInvalidArgument;
-  LockHold hold(Lock());
-  if (dir == BusDirections::kInput) {
-    inputBusActive_ = state != 0;
-  } else if (dir == BusDirections::kOutput) {
-    outputBusActive_ = state != 0;
-  } else {
-    return kInvalidArgument;
-  }
-  return kResultOk;
+  return dir == BusDirections::kInput || dir == BusDirections::kOutput ? kResultOk : kInvalidArgument;
 }
 
 tresult IEffectVST3::setActive(TBool state) noexcept {
   LockHold hold(Lock());
-  const bool active = state != 0;
-  if (active) {
+  if (state != 0) {
     ActivationChanged(true);
   } else {
     ActivationChanged(false);
     ResetState();
   }
-  active_ = active;
   return kResultOk;
 }
 
@@ -289,7 +280,6 @@ tresult IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
   const int frames = given->maxSamplesPerBlock < kMaxBlockFrames ? given->maxSamplesPerBlock : kMaxBlockFrames;
   if (!StageBlockFrames(frames, staged)) return kOutOfMemory;
   LockHold hold(Lock());
-  sampleSize_ = size;
   // The rate, then the block size, each followed by a reset as a VST2
   // host's effSetSampleRate and effSetBlockSize are: the engine's first
   // sweep update after a reset depends on what came before it, so this
@@ -321,9 +311,9 @@ void IEffectVST3::ReportValue(IParameterChanges* out, ParamID id, int offset, do
 }
 
 void IEffectVST3::ApplyQueued(ParamID id, double value, int offset, IParameterChanges* out) noexcept {
-  const double v = IParameter::ClampNormalized(value);
+  // Both routes limit the value themselves (the schedule has dropped NaN).
   if (id < static_cast<ParamID>(ParamCount())) {
-    SetParamFromHost(static_cast<int>(id), v, true);
+    SetParamFromHost(static_cast<int>(id), value, true);
     return;
   }
   if (id != ProgramParamId()) return;
@@ -331,7 +321,7 @@ void IEffectVST3::ApplyQueued(ParamID id, double value, int offset, IParameterCh
   // program they were made in, then the chosen one is recalled. Every
   // value it changed goes back to the host, which shows them one cycle
   // later; the controller's copy is in line at once.
-  const int program = ProgramIndexOf(v);
+  const int program = ProgramIndexOf(value);
   ModifyCurrentPreset(nullptr);
   RecallPreset(program);
   MirrorProcessorValues();
@@ -342,17 +332,18 @@ template <typename Sample>
 void IEffectVST3::RenderSpan(AudioBusBuffers* in, AudioBusBuffers* out, int offset, int frames) noexcept {
   Sample* inputs[2] = {nullptr, nullptr};
   Sample* outputs[2] = {nullptr, nullptr};
-  Sample** inBlocks = nullptr;
-  Sample** outBlocks = nullptr;
+  // HasAudio has found both buses with their channels and tables.
+  Sample** inBlocks;
+  Sample** outBlocks;
   if constexpr (sizeof(Sample) == sizeof(float)) {
-    if (in) inBlocks = in->channelBuffers32;
+    inBlocks = in->channelBuffers32;
     outBlocks = out->channelBuffers32;
   } else {
-    if (in) inBlocks = in->channelBuffers64;
+    inBlocks = in->channelBuffers64;
     outBlocks = out->channelBuffers64;
   }
-  const int inChannels = in && inBlocks ? (in->numChannels < 2 ? in->numChannels : 2) : 0;
-  const int outChannels = outBlocks ? (out->numChannels < 2 ? out->numChannels : 2) : 0;
+  const int inChannels = in->numChannels < 2 ? in->numChannels : 2;
+  const int outChannels = out->numChannels < 2 ? out->numChannels : 2;
   for (int c = 0; c < inChannels; ++c) inputs[c] = inBlocks[c] ? inBlocks[c] + offset : nullptr;
   for (int c = 0; c < outChannels; ++c) outputs[c] = outBlocks[c] ? outBlocks[c] + offset : nullptr;
   if constexpr (sizeof(Sample) == sizeof(float)) {
@@ -452,9 +443,8 @@ bool IEffectVST3::ValuesOfProgram(const StateChunk& bank, int program, double* n
       position = bank.GetDouble(value, position);
       if (position < 0) return false;
       if (i == program) {
-        IParameter shaped = *Param(p);
-        shaped.SetClamped(value);
-        normalized[p] = shaped.NormalizedValue();
+        const IParameter* parameter = Param(p);
+        normalized[p] = parameter->ToNormalized(parameter->Limited(value));
       }
     }
     if (i == program) return true;
@@ -506,10 +496,8 @@ tresult IEffectVST3::getParamStringByValue(ParamID id, ParamValue valueNormalize
     const IParameter* parameter = Param(static_cast<int>(id));
     bool named = false;
     if (parameter->Kind() == KindInteger && product_.stepName) {
-      IParameter shaped = *parameter;
-      shaped.SetFromNormalized(v);
-      named = product_.stepName(static_cast<int>(id), static_cast<int>(shaped.Value() - parameter->Min()), text,
-                                sizeof text);
+      const double step = parameter->RealFromNormalized(v) - parameter->Min();
+      named = product_.stepName(static_cast<int>(id), static_cast<int>(step), text, sizeof text);
     }
     if (!named) parameter->FormatValue(v, true, text, IParameter::kTextCapacity + 1);
   } else if (id == ProgramParamId()) {
@@ -531,7 +519,6 @@ tresult IEffectVST3::getParamValueByString(ParamID id, char16* string, ParamValu
   if (!result || !NarrowString16(string, 128, text, sizeof text)) return kInvalidArgument;
   if (id < static_cast<ParamID>(ParamCount())) {
     const IParameter* parameter = Param(static_cast<int>(id));
-    IParameter shaped = *parameter;
     // An integer parameter's step names are its display texts and are
     // read back as those steps; anything else, numbers included, is read
     // as the VST2 build reads a host's text.
@@ -539,14 +526,12 @@ tresult IEffectVST3::getParamValueByString(ParamID id, char16* string, ParamValu
       for (int step = 0; step <= static_cast<int>(parameter->Max() - parameter->Min()); ++step) {
         char name[kTextSize];
         if (product_.stepName(static_cast<int>(id), step, name, sizeof name) && std::strcmp(name, text) == 0) {
-          shaped.SetClamped(parameter->Min() + step);
-          *result = shaped.NormalizedValue();
+          *result = parameter->ToNormalized(parameter->Limited(parameter->Min() + step));
           return kResultOk;
         }
       }
     }
-    shaped.SetClamped(IParameter::ValueFromText(text));
-    *result = shaped.NormalizedValue();
+    *result = parameter->ToNormalized(parameter->Limited(IParameter::ValueFromText(text)));
     return kResultOk;
   }
   if (id == ProgramParamId()) {
@@ -565,9 +550,7 @@ tresult IEffectVST3::getParamValueByString(ParamID id, char16* string, ParamValu
 ParamValue IEffectVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) noexcept {
   const double v = IParameter::ClampNormalized(valueNormalized);
   if (id < static_cast<ParamID>(ParamCount())) {
-    IParameter shaped = *Param(static_cast<int>(id));
-    shaped.SetFromNormalized(v);
-    return shaped.Value();
+    return Param(static_cast<int>(id))->RealFromNormalized(v);
   }
   if (id == ProgramParamId()) return ProgramIndexOf(v);
   return v;
@@ -575,9 +558,8 @@ ParamValue IEffectVST3::normalizedParamToPlain(ParamID id, ParamValue valueNorma
 
 ParamValue IEffectVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) noexcept {
   if (id < static_cast<ParamID>(ParamCount())) {
-    IParameter shaped = *Param(static_cast<int>(id));
-    shaped.SetClamped(plainValue);
-    return shaped.NormalizedValue();
+    const IParameter* parameter = Param(static_cast<int>(id));
+    return parameter->ToNormalized(parameter->Limited(plainValue));
   }
   if (id == ProgramParamId()) {
     const int last = PresetCount() - 1;
@@ -631,9 +613,7 @@ void IEffectVST3::ShowControllerValue(int index, double normalized) noexcept {
   const IParameter* parameter = Param(index);
   if (!parameter) return;
   if (controllerValues_) controllerValues_[index] = normalized;
-  IParameter shaped = *parameter;
-  shaped.SetFromNormalized(normalized);
-  ControllerValueShown(index, shaped.Value());
+  ControllerValueShown(index, parameter->RealFromNormalized(normalized));
 }
 
 void IEffectVST3::SetParamFromEditor(int index, double normalized) noexcept {

@@ -73,8 +73,6 @@ class IEffectVST3 : public IEffectBase,
   // kNoParamId when the product has no bar.
   vst3::ParamID MeterParamId() const noexcept;
   double ControllerValue(vst3::ParamID id) const noexcept;  // [gui-thread]
-  bool Mono() const noexcept { return mono_; }
-  const Vst3ProductInfo& Product() const noexcept { return product_; }
 
   // Host requests from the plug-in base.
   void BeginParamEdit(int index) noexcept override;                            // [gui-thread]
@@ -230,11 +228,7 @@ class IEffectVST3 : public IEffectBase,
   const Vst3ProductInfo& product_;
   std::atomic<vst3::uint32> references_{1};
   bool initialized_ = false;
-  bool active_ = false;
   bool mono_ = false;
-  bool inputBusActive_ = true;
-  bool outputBusActive_ = true;
-  vst3::int32 sampleSize_ = 0;
   vst3::IComponentHandler* handler_ = nullptr;
   Vst3PlugView* view_ = nullptr;
   // Per id: what the host last set on the controller side (or the

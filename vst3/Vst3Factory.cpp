@@ -45,24 +45,29 @@ tresult Vst3Factory::getFactoryInfo(PFactoryInfo* info) noexcept {
 
 int32 Vst3Factory::countClasses() noexcept { return 1; }
 
+namespace {
+// The part all three class records share: the id, the count and the
+// category; the rest of the record is zeroed.
+template <typename Record>
+void FillClassBasics(Record& info, const Vst3ProductInfo& product) noexcept {
+  std::memset(&info, 0, sizeof(Record));
+  std::memcpy(info.cid, product.classId.bytes, sizeof(TUID));
+  info.cardinality = kManyInstances;
+  CopyToField(info.category, sizeof info.category, kAudioModuleClass);
+}
+}  // namespace
+
 tresult Vst3Factory::getClassInfo(int32 index, PClassInfo* info) noexcept {
   if (!info || index != 0) return kInvalidArgument;
-  std::memset(info, 0, sizeof(PClassInfo));
-  std::memcpy(info->cid, product_.classId.bytes, sizeof(TUID));
-  info->cardinality = kManyInstances;
-  CopyToField(info->category, sizeof info->category, kAudioModuleClass);
+  FillClassBasics(*info, product_);
   CopyToField(info->name, sizeof info->name, product_.className);
   return kResultOk;
 }
 
 tresult Vst3Factory::getClassInfo2(int32 index, PClassInfo2* info) noexcept {
   if (!info || index != 0) return kInvalidArgument;
-  std::memset(info, 0, sizeof(PClassInfo2));
-  std::memcpy(info->cid, product_.classId.bytes, sizeof(TUID));
-  info->cardinality = kManyInstances;
-  CopyToField(info->category, sizeof info->category, kAudioModuleClass);
+  FillClassBasics(*info, product_);
   CopyToField(info->name, sizeof info->name, product_.className);
-  info->classFlags = 0;
   CopyToField(info->subCategories, sizeof info->subCategories, product_.subCategories);
   CopyToField(info->vendor, sizeof info->vendor, product_.vendor);
   CopyToField(info->version, sizeof info->version, product_.version);
@@ -72,12 +77,8 @@ tresult Vst3Factory::getClassInfo2(int32 index, PClassInfo2* info) noexcept {
 
 tresult Vst3Factory::getClassInfoUnicode(int32 index, PClassInfoW* info) noexcept {
   if (!info || index != 0) return kInvalidArgument;
-  std::memset(info, 0, sizeof(PClassInfoW));
-  std::memcpy(info->cid, product_.classId.bytes, sizeof(TUID));
-  info->cardinality = kManyInstances;
-  CopyToField(info->category, sizeof info->category, kAudioModuleClass);
+  FillClassBasics(*info, product_);
   CopyToString16(info->name, 64, product_.className);
-  info->classFlags = 0;
   CopyToField(info->subCategories, sizeof info->subCategories, product_.subCategories);
   CopyToString16(info->vendor, 64, product_.vendor);
   CopyToString16(info->version, 64, product_.version);

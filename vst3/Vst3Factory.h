@@ -28,8 +28,6 @@ class Vst3Factory : public vst3::IPluginFactory3 {
                                                      vst3::PClassInfoW* info) noexcept override;  // [gui-thread]
   vst3::tresult LUMETA_VST3_CALL setHostContext(vst3::FUnknown* context) noexcept override;       // [gui-thread]
 
-  int References() const noexcept { return static_cast<int>(references_); }
-
  private:
   const Vst3ProductInfo& product_;
   vst3::uint32 references_ = 0;

@@ -48,7 +48,6 @@ class Vst3PlugView final : public vst3::IPlugView,
   void LUMETA_VST3_CALL onFDIsSet(int fd) noexcept override;                                   // [gui-thread, no lock]
   void LUMETA_VST3_CALL onTimer() noexcept override;                                           // [gui-thread, no lock]
 
-  bool Attached() const noexcept { return attached_; }
   // The panel's new size for a new scale: asks the host's frame, which
   // answers through onSize; true when the host agreed.
   bool RequestResize(int width, int height) noexcept;  // [gui-thread, no lock]

@@ -1,5 +1,7 @@
 #include "product/core/LumetaParameters.h"
 
+#include <cstdio>
+
 #include "LumetaVersion.h"
 
 namespace lumeta {
@@ -18,6 +20,14 @@ EffectIdentity LumetaIdentity() noexcept {
   identity.isInstrument = false;
   identity.bindingKind = 0;
   return identity;
+}
+
+bool LumetaStepName(int parameter, int value, char* text, std::size_t size) noexcept {
+  if (parameter != LumetaParameterIndices::kStages || !text || size == 0) return false;
+  // A Stages value v runs v + 1 sections per channel.
+  const int sections = value + 1;
+  std::snprintf(text, size, sections == 1 ? "%d section" : "%d sections", sections);
+  return true;
 }
 
 void DefineLumetaParameters(IEffectBase& effect) noexcept {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "framework/IEffectBase.h"
 
 namespace lumeta {
@@ -16,6 +18,12 @@ EffectIdentity LumetaIdentity() noexcept;  // [any-thread]
 // Defines the seven parameters (names, ranges, defaults) on any plug-in
 // base with at least that many records.
 void DefineLumetaParameters(IEffectBase& effect) noexcept;  // [gui-thread, construction]
+
+// The name a host shows for value (0..5) of the Stages parameter, by its
+// number of sections ("1 section" … "6 sections"); false, and text left
+// alone, for any other parameter. Every format that names list steps uses
+// it, so they all show the same words.
+bool LumetaStepName(int parameter, int value, char* text, std::size_t size) noexcept;  // [any-thread]
 
 // The section index (0 for one section) that a Stages value selects. A
 // host's normalized value below 0 can bring a value far below the range;

@@ -1,6 +1,5 @@
 #include "vst3/bundle/LumetaVst3Product.h"
 
-#include <cstdio>
 #include <new>
 
 #include "LumetaVersion.h"
@@ -17,14 +16,6 @@ IEffectVST3* CreateLumeta(const Vst3ProductInfo& product) noexcept {
 
 double SweptFrequencyBar(const IEffectBase& effect) noexcept {
   return static_cast<const LumetaVst3Effect&>(effect).Sound().IndicatorValue();
-}
-
-bool SectionsLabel(int parameter, int value, char* text, std::size_t size) noexcept {
-  if (parameter != LumetaParameterIndices::kStages || !text || size == 0) return false;
-  // A Stages value v runs v + 1 sections per channel.
-  const int sections = value + 1;
-  std::snprintf(text, size, sections == 1 ? "%d section" : "%d sections", sections);
-  return true;
 }
 
 // The ring of the feedback loop at its strongest (Feedback 0 or 1, the
@@ -53,7 +44,7 @@ const Vst3ProductInfo& LumetaVst3Product() noexcept {
       "Sweep",
       "Program",
       "Factory Programs",
-      &SectionsLabel,
+      &LumetaStepName,
       kTailSeconds,
   };
   return info;
