@@ -33,3 +33,17 @@ function export_two_seconds(s, out)
   e = nil
   collectgarbage()
 end
+
+-- The saved session in dir and the Lumeta insert on its track T, with
+-- the engine started.
+function load_lumeta_insert(dir)
+  start_dummy_engine()
+  local s = load_session(dir, "lumeta")
+  assert(s, "the session did not load")
+  local t = s:route_by_name("T")
+  assert(not t:isnil(), "no track")
+  local p = t:nth_plugin(1)
+  assert(not p:isnil(), "no plug-in on the track")
+  print("plugin " .. p:display_name())
+  return s, p
+end

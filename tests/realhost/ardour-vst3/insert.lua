@@ -12,18 +12,6 @@ function settle()
   ARDOUR.LuaAPI.usleep(1200000)
 end
 
--- The saved session in dir and its Lumeta insert.
-function load_insert(dir)
-  start_dummy_engine()
-  local s = load_session(dir, "lumeta")
-  assert(s, "the session did not load")
-  local t = s:route_by_name("T")
-  assert(not t:isnil(), "no track")
-  local p = t:nth_plugin(1)
-  assert(not p:isnil(), "no plug-in on the track")
-  print("plugin " .. p:display_name())
-  return s, p
-end
 
 -- What the checks read, each line starting with tag: the preset Ardour
 -- shows and the seven values.

@@ -4,7 +4,7 @@
 local dir, out, program = arg[1], arg[2], arg[3]
 local before, after, step = tonumber(arg[4]), tonumber(arg[5]), tonumber(arg[6])
 dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "insert.lua")
-local s, p = load_insert(dir)
+local s, p = load_lumeta_insert(dir)
 local plug = p:to_insert():plugin(0)
 local preset = plug:preset_by_label(program)
 assert(preset and preset.valid, "Ardour lists no program " .. program)
